@@ -1,0 +1,158 @@
+#include "Numbering.h"
+
+#include "Db.h"
+#include "shell/AppContext.h"
+
+#include <QSettings>
+
+namespace {
+const QString kUU = QStringLiteral("UUtils.");
+}
+
+int Numbering::GetLastOperationID() {
+    return m_ctx.guarded(kUU + "GetLastOperationID", 0, -1, [&] {
+        Db& db = m_ctx.db();
+        // One statement reads and advances the counter, so two tills never draw the same value.
+        const QString advance =
+            QStringLiteral("UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code = ? RETURNING SeqNo");
+        QVariant next = db.scalar(advance, {QStringLiteral("ID")});
+        if (!next.isValid()) {
+            // A missing counter row would hand out the same identifier forever: create it.
+            db.exec(QStringLiteral("INSERT INTO MoveSequence (Code, SeqNo) VALUES (?, 0) "
+                                   "ON CONFLICT (Code) DO NOTHING"),
+                    {QStringLiteral("ID")});
+            next = db.scalar(advance, {QStringLiteral("ID")});
+            if (!next.isValid())
+                throw Failure(QStringLiteral("Counter \"ID\" of MoveSequence cannot be advanced"));
+        }
+        return next.toInt() - 1;
+    });
+}
+
+int Numbering::GetOperationID(const QString& MvmtCode, const QString& UserLogin,
+                              const QString& Contract) {
+    int id = 0;
+    m_ctx.guardedVoid(kUU + "GetOperationID", 0, [&] {
+        id = GetLastOperationID() + 1;
+        LogTransaction(id, UserLogin, MvmtCode, Contract);
+        const QDateTime now = m_ctx.clock().now();
+        SaveMvmtInfosInRegistry(id, MvmtCode, UserLogin, m_ctx.formats().GetStoreTimeStr(now.time()),
+                                m_ctx.formats().DateToISOStr(now.date()));
+    });
+    return id;
+}
+
+bool Numbering::LogTransaction(int TransID, const QString& UserLogin, const QString& MvmtCode,
+                               const QString& Contract) {
+    return m_ctx.guardedVoid(kUU + "LogTransaction", 0, [&] {
+        const QDateTime now = m_ctx.clock().now();
+        m_ctx.db().exec(QStringLiteral("INSERT INTO Transactions "
+                                       "(TransID, UserLogin, Contract, MvmtCode, StartDate, StartTime) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)"),
+                        {TransID, UserLogin, Contract, MvmtCode,
+                         m_ctx.formats().DateToISOStr(now.date()),
+                         m_ctx.formats().GetStoreTimeStr(now.time())});
+    });
+}
+
+bool Numbering::SaveMvmtInfosInRegistry(int TransID, const QString& MvmtCode, const QString& UserID,
+                                        const QString& StartTime, const QString& StartDate) {
+    return m_ctx.guardedVoid(QStringLiteral("UUTils.SaveMvmtInfosInRegistry"), 0, [&] {
+        const QString file = m_ctx.lastOperationFile();
+        std::unique_ptr<QSettings> settings =
+            file.isEmpty() ? std::make_unique<QSettings>(QSettings::NativeFormat,
+                                                         QSettings::UserScope,
+                                                         QStringLiteral("Darnwick"),
+                                                         QStringLiteral("Mercanto"))
+                           : std::make_unique<QSettings>(file, QSettings::IniFormat);
+        settings->beginGroup(lastOperationGroup());
+        settings->setValue(QStringLiteral("TransID"), TransID);
+        settings->setValue(QStringLiteral("MvmtCode"), MvmtCode);
+        settings->setValue(QStringLiteral("UserID"), UserID);
+        settings->setValue(QStringLiteral("StartDate"), StartDate);
+        settings->setValue(QStringLiteral("StartTime"), StartTime);
+        settings->endGroup();
+        settings->sync();
+        if (settings->status() != QSettings::NoError)
+            throw Failure(QStringLiteral("Cannot write the last-operation record to %1")
+                              .arg(settings->fileName()));
+    });
+}
+
+bool Numbering::DeleteTransactionLogRecord(int TransID) {
+    return m_ctx.guardedVoid(kUU + "DeleteTransactionLogRecord", 0, [&] {
+        m_ctx.db().exec(QStringLiteral("DELETE FROM Transactions WHERE TransID = ?"), {TransID});
+    });
+}
+
+bool Numbering::DeleteSaleTempTablesRecords(int TransID) {
+    return m_ctx.guardedVoid(kUU + "DeleteSaleTempTablesRecords", 0, [&] {
+        DeleteTransactionLogRecord(TransID);
+        Db& db = m_ctx.db();
+        db.transaction([&] {
+            db.exec(QStringLiteral("DELETE FROM Tmp_Invoice_SN WHERE TransID = ?"), {TransID});
+            db.exec(QStringLiteral("DELETE FROM Tmp_Invoice_Det WHERE TransID = ?"), {TransID});
+            db.exec(QStringLiteral("DELETE FROM Tmp_OperTax_Det WHERE TransID = ?"), {TransID});
+            db.exec(QStringLiteral("DELETE FROM Tmp_CashSales_Transfer WHERE SaleRef = ?"),
+                    {TransID});
+        });
+    });
+}
+
+bool Numbering::DeletePaymentTempTablesRecords(int TransID) {
+    return m_ctx.guardedVoid(kUU + "DeletePaymentTempTablesRecords", 0, [&] {
+        m_ctx.db().exec(QStringLiteral("DELETE FROM TmpPaymentAlloc WHERE TransID = ?"), {TransID});
+        DeleteTransactionLogRecord(TransID);
+    });
+}
+
+bool Numbering::DeleteInventorysTempTablesRecords(int TransID) {
+    return m_ctx.guardedVoid(kUU + "DeleteInventorysTempTablesRecords", 0, [&] {
+        DeleteTransactionLogRecord(TransID);
+        m_ctx.db().exec(QStringLiteral("DELETE FROM Tmp_Stock_Move_SN WHERE TransID = ?"),
+                        {TransID});
+    });
+}
+
+int Numbering::GetTableIntFieldNewValue(const QString& TableName, const QString& FieldName) {
+    return m_ctx.guarded(kUU + "GetTableIntFieldNewValue", 0, -1, [&] {
+        // Identifiers cannot be bound: only the columns numbered this way are accepted.
+        static const char* const kNumbered[][2] = {
+            {"SALES_TRANSACT", "NUMB"}, {"TMP_MOVEDSN", "SEQNO"}, {"PAYMENT_TRANSACT", "NUMB"},
+            {"STOCK_MOVE_HEAD", "OPERNO"}, {"INVOICE_HEAD", "INVOICENO"}, {"PAYMENTS", "RECEIPTNO"},
+        };
+        const QString table = TableName.trimmed().toUpper();
+        const QString field = FieldName.trimmed().toUpper();
+        bool known = false;
+        for (const auto& pair : kNumbered)
+            known = known || (table == QLatin1String(pair[0]) && field == QLatin1String(pair[1]));
+        if (!known)
+            throw Failure(QStringLiteral("No numbering for column %1 of table %2").arg(field, table));
+        return m_ctx.db()
+                   .scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(field, table))
+                   .toInt() +
+               1;
+    });
+}
+
+int Numbering::GetTableNewRecordNo() {
+    return m_ctx.guarded(kUU + "GetTableNewRecordNo", 0, -1, [&] {
+        const int next = GetTableIntFieldNewValue(QStringLiteral("SALES_TRANSACT"),
+                                                  QStringLiteral("NUMB"));
+        m_ctx.values().NextSaleTransNumb = next;
+        return next;
+    });
+}
+
+int Numbering::getTransactionNo(const QString& Kind, const QString& Description) {
+    return m_ctx.guarded(QStringLiteral("UUTils.getTransactionNo"), 0, -1, [&] {
+        QString sql;
+        if (Kind == QLatin1String("PAYMENT"))
+            sql = QStringLiteral("SELECT Numb FROM Payment_Transact WHERE Description = ?");
+        else if (Kind == QLatin1String("SALE"))
+            sql = QStringLiteral("SELECT Numb FROM Sales_Transact WHERE Description = ?");
+        else
+            throw Failure(QStringLiteral("Unknown transaction kind \"%1\"").arg(Kind));
+        return m_ctx.db().scalar(sql, {Description}).toInt();
+    });
+}

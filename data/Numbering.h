@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+
+// Transaction identifiers (TransID), the transaction log, the last-operation record, the
+// clean-up of the temporary rows of an identifier and the next-number functions.
+class Numbering {
+public:
+    explicit Numbering(AppContext& ctx)
+        : m_ctx(ctx) {}
+
+    // Advances counter "ID" by one, atomically, and returns its value before the advance;
+    // -1 on failure.
+    int GetLastOperationID();
+    // Issues a new identifier, logs it in TRANSACTIONS and in the last-operation record.
+    int GetOperationID(const QString& MvmtCode, const QString& UserLogin, const QString& Contract);
+    bool LogTransaction(int TransID, const QString& UserLogin, const QString& MvmtCode,
+                        const QString& Contract);
+    bool SaveMvmtInfosInRegistry(int TransID, const QString& MvmtCode, const QString& UserID,
+                                 const QString& StartTime, const QString& StartDate);
+    bool DeleteTransactionLogRecord(int TransID);
+    bool DeleteSaleTempTablesRecords(int TransID);
+    bool DeletePaymentTempTablesRecords(int TransID);
+    bool DeleteInventorysTempTablesRecords(int TransID);
+    // The next free value of an integer column (maximum + 1, 1 for an empty table); -1 on
+    // failure. Only the columns the system numbers this way are accepted.
+    int GetTableIntFieldNewValue(const QString& TableName, const QString& FieldName);
+    // The number a new sales transaction code would receive.
+    int GetTableNewRecordNo();
+    // The Numb of the transaction code ("PAYMENT" or "SALE") with that description; 0 when none.
+    int getTransactionNo(const QString& Kind, const QString& Description);
+
+    // Where the last-operation record lives: group "LastOperation" of the settings of
+    // organisation "Darnwick", application "Mercanto" (on Windows the registry key
+    // Software\Darnwick\Mercanto\LastOperation).
+    static QString lastOperationGroup() { return QStringLiteral("LastOperation"); }
+
+private:
+    AppContext& m_ctx;
+};

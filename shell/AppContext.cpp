@@ -1,0 +1,36 @@
+#include "AppContext.h"
+
+#include <QThread>
+
+AppContext::AppContext(Options options)
+    : m_edition(options.edition)
+    , m_prompt(options.prompt ? std::move(options.prompt) : std::make_unique<QtUserPrompt>())
+    , m_clock(options.clock ? std::move(options.clock) : std::make_unique<SystemClock>())
+    , m_regional(options.regional)
+    , m_lastOperationFile(options.lastOperationFile)
+    , m_sleep(options.sleep ? options.sleep : [](int ms) { QThread::msleep(ms); })
+    , m_log(*this)
+    , m_formats(*this) {}
+
+AppContext::~AppContext() = default;
+
+QString AppContext::editionName() const {
+    return m_edition == Edition::Tillane ? QStringLiteral("Tillane") : QStringLiteral("Mercanto");
+}
+
+Db& AppContext::db() {
+    if (!m_db)
+        throw Failure(QStringLiteral("The database connection is not configured"));
+    return *m_db;
+}
+
+Db& AppContext::keld() {
+    if (!m_keld)
+        throw Failure(QStringLiteral("The operator stock database connection is not configured"));
+    return *m_keld;
+}
+
+void AppContext::reportFailure(const QString& location, int number, const std::exception& e) {
+    m_log.WriteErrorLog(location, failureMessage(e), QStringLiteral("1.0"), number,
+                        QStringLiteral("Standard"));
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Clock.h"
+#include "ErrorLog.h"
+#include "Failure.h"
+#include "ProgramValues.h"
+#include "RegionalSettings.h"
+#include "UserPrompt.h"
+#include "ValueFormats.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Db;
+
+enum class Edition { Mercanto, Tillane };
+
+// Everything the program shares: the edition, the program-wide values, the connections, the
+// error log, the user prompts, the clock and the regional settings. Built once by main() (or by
+// a test over its own database) and handed by reference to whatever needs it.
+class AppContext {
+public:
+    struct Options {
+        Edition edition = Edition::Mercanto;
+        std::unique_ptr<UserPrompt> prompt;   // defaults to message boxes
+        std::unique_ptr<Clock> clock;         // defaults to the system clock
+        RegionalSettings regional = RegionalSettings::fromSystem();
+        // File of the last-operation record; empty means the platform's per-user settings.
+        QString lastOperationFile;
+        // How the retry loops wait; tests replace it so that they do not sleep.
+        std::function<void(int ms)> sleep;
+    };
+
+    explicit AppContext(Options options);
+    ~AppContext();
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    Edition edition() const { return m_edition; }
+    bool isTillane() const { return m_edition == Edition::Tillane; }
+    QString editionName() const;
+
+    ProgramValues& values() { return m_values; }
+    const ProgramValues& values() const { return m_values; }
+    ConnectionEntries& connections() { return m_connections; }
+
+    ErrorLog& log() { return m_log; }
+    ValueFormats& formats() { return m_formats; }
+    UserPrompt& prompt() { return *m_prompt; }
+    Clock& clock() { return *m_clock; }
+    const RegionalSettings& regional() const { return m_regional; }
+    void setRegional(const RegionalSettings& r) { m_regional = r; }
+    const QString& lastOperationFile() const { return m_lastOperationFile; }
+    void sleep(int ms) const { m_sleep(ms); }
+
+    // The main database. Throws a Failure when no database has been configured.
+    Db& db();
+    bool hasDb() const { return m_db != nullptr; }
+    void setDb(std::shared_ptr<Db> db) { m_db = std::move(db); }
+    // The operator's stock database (absent in the till build).
+    Db& keld();
+    bool hasKeld() const { return m_keld != nullptr; }
+    void setKeld(std::shared_ptr<Db> db) { m_keld = std::move(db); }
+
+    // The failure contract of the business functions: run fn; on any error write one line to
+    // the error log (location, message, "1.0", number, "Standard") and return failValue.
+    template <class T, class F> T guarded(const QString& location, int number, T failValue, F&& fn);
+    // The same for functions without a result: true when fn ran to its end.
+    template <class F> bool guardedVoid(const QString& location, int number, F&& fn);
+    // Writes the log line for a caught error; used by the two helpers above.
+    void reportFailure(const QString& location, int number, const std::exception& e);
+
+private:
+    Edition m_edition;
+    ProgramValues m_values;
+    ConnectionEntries m_connections;
+    std::unique_ptr<UserPrompt> m_prompt;
+    std::unique_ptr<Clock> m_clock;
+    RegionalSettings m_regional;
+    QString m_lastOperationFile;
+    std::function<void(int)> m_sleep;
+    ErrorLog m_log;
+    ValueFormats m_formats;
+    std::shared_ptr<Db> m_db;
+    std::shared_ptr<Db> m_keld;
+};
+
+template <class T, class F>
+T AppContext::guarded(const QString& location, int number, T failValue, F&& fn) {
+    try {
+        return fn();
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        reportFailure(location, number, e);
+        return failValue;
+    }
+}
+
+template <class F> bool AppContext::guardedVoid(const QString& location, int number, F&& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        reportFailure(location, number, e);
+        return false;
+    }
+}

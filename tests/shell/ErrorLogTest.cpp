@@ -1,0 +1,71 @@
+#include "support/TestContext.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+TEST(ErrorLogTest, SevenFieldsCrLfAndTheSessionDate) {
+    TestContext tc;
+    tc.clock().set(QDateTime(QDate(2025, 1, 2), QTime(8, 7, 6)));
+    tc.ctx().log().WriteErrorLog("UUtils.GetUnitPrice", "line one\nline two", "1.0", 1, "Standard");
+    QFile f(QDir(tc.folder()).filePath("MsgLog.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+              "31/12/2024 08:07:06 line one\nline two UUtils.GetUnitPrice 1 1.0 Standard\r\n");
+}
+
+TEST(ErrorLogTest, BeforeStartUpTheDateIsDayZero) {
+    TestContext tc;
+    tc.ctx().values().SessionDate = QDate();
+    tc.ctx().log().WriteErrorLog("X", "m", "1.0", 0, "Standard");
+    EXPECT_TRUE(tc.logLines()[0].startsWith("30/12/1899 "));
+}
+
+TEST(ErrorLogTest, EmptiedWhenItReachesTwentyKilobytes) {
+    for (qint64 size : {qint64(20479), qint64(20480)}) {
+        TestContext tc;
+        const QString path = QDir(tc.folder()).filePath("MsgLog.txt");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(size, 'x'));
+        }
+        tc.ctx().log().WriteErrorLog("L", "new", "1.0", 0, "Standard");
+        const QByteArray line = "31/12/2024 10:30:00 new L 0 1.0 Standard\r\n";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.size(), size == 20479 ? size + line.size() : line.size()) << size;
+    }
+}
+
+TEST(ErrorLogTest, DamagedTableMessagesAskForARepairFirst) {
+    TestContext tc;
+    ErrorLog& log = tc.ctx().log();
+    EXPECT_TRUE(log.IsDatabaseError("List INDEX out of bounds (3)"));
+    EXPECT_TRUE(log.IsDatabaseError(QString::fromUtf8("FICHIER .VAL endommagé ou manquant")));
+    EXPECT_FALSE(log.IsDatabaseError("Primary or Unique Key violation"));
+    log.WriteErrorLog("L", "Index is damaged", "1.0", 0, "Standard");
+    ASSERT_EQ(tc.prompt().shown().size(), 1);
+    EXPECT_TRUE(tc.prompt().shown()[0].startsWith("           Corrupted Index !\r"));
+    EXPECT_EQ(tc.logLines().size(), 1);
+    log.CheckIndexDestruction("Primary or Unique Key violation: duplicate");
+    EXPECT_EQ(tc.prompt().shown().last(), "Invoice already selected for this Payment !");
+}
+
+TEST(ErrorLogTest, AnUnwritableFolderLosesTheLineQuietly) {
+    TestContext tc;
+    tc.ctx().values().WorkingFolder = QDir(tc.folder()).filePath("missing/folder");
+    tc.ctx().log().WriteErrorLog("L", "m", "1.0", 0, "Standard");
+    EXPECT_FALSE(QFile::exists(QDir(tc.folder()).filePath("missing/folder/MsgLog.txt")));
+}
+
+TEST(ErrorLogTest, GuardedFunctionsLogTheirLocationAndReturnTheFailureValue) {
+    TestContext tc;
+    const int r = tc.ctx().guarded("UUtils.Something", 1, -1,
+                                   []() -> int { throw Failure("went wrong"); });
+    EXPECT_EQ(r, -1);
+    EXPECT_EQ(tc.logLines()[0], "31/12/2024 10:30:00 went wrong UUtils.Something 1 1.0 Standard");
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/Db.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class Backend { Sqlite, Postgres };
+
+// Every data-touching test runs on both databases. PostgreSQL comes from MERCANTO_TEST_PG
+// (libpq keywords); without it those cases are skipped, unless MERCANTO_REQUIRE_PG is set, which
+// CI does, and then they fail.
+std::vector<Backend> allBackends();
+inline void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Sqlite ? "SQLite" : "PostgreSQL"); }
+std::string backendName(const ::testing::TestParamInfo<Backend>& info);
+// Call first in SetUp: skips or fails a PostgreSQL case without a server. False means stop.
+bool backendAvailable(Backend backend);
+
+// A fresh database with the schema: an SQLite file in a temporary folder, or a schema of its own
+// in the PostgreSQL test database. Removed when the object goes.
+class TestDatabase {
+public:
+    explicit TestDatabase(Backend backend, bool withSchema = true);
+    ~TestDatabase();
+
+    Backend backend() const { return m_backend; }
+    const ConnectionSpec& spec() const { return m_spec; }
+    // A new connection of its own (for a second till, or another thread).
+    std::shared_ptr<Db> connect() const;
+    // A temporary folder that lives as long as the database.
+    QString folder() const { return m_dir.path(); }
+
+private:
+    Backend m_backend;
+    QTemporaryDir m_dir;
+    ConnectionSpec m_spec;
+};
+
+#define MERCANTO_BACKENDS(Suite)                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::ValuesIn(allBackends()), backendName)
