@@ -105,9 +105,10 @@ const TableDef kMain[] = {
      "DefCltCode text(20)",
      "primary key (ContNo)", {"contract_categ: ContCateg"}},
     {"CLIENT",
-     "Code text(20) not null, ContNo text(20), FirstName text(40), SecName text(40), "
+     "Code text(20) not null, ContNo text(20) not null, FirstName text(40), SecName text(40), "
      "LastName text(40), Address text(100), Nationality text(10), BranchCode text(10)",
-     "primary key (Code)", {"client_contract: ContNo"}},
+     // A client code may be a customer under several contracts.
+     "primary key (Code, ContNo)", {"client_contract: ContNo"}},
     {"CONTRACT_WAREHOUSE", "ContNo text(20) not null, WH_Code text(10) not null",
      "primary key (ContNo, WH_Code)", {}},
     {"SUBSCRIPTIONS", "ServNumber text(20) not null, ContNo text(20), ClientCode text(20)",

@@ -59,6 +59,9 @@ public:
     Db& db();
     bool hasDb() const { return m_db != nullptr; }
     void setDb(std::shared_ptr<Db> db) { m_db = std::move(db); }
+    // The till build's second connection to the main database, for the reference-data download.
+    Db& posDb() { return m_pos ? *m_pos : db(); }
+    void setPosDb(std::shared_ptr<Db> db) { m_pos = std::move(db); }
     // The operator's stock database (absent in the till build).
     Db& keld();
     bool hasKeld() const { return m_keld != nullptr; }
@@ -85,6 +88,7 @@ private:
     ValueFormats m_formats;
     std::shared_ptr<Db> m_db;
     std::shared_ptr<Db> m_keld;
+    std::shared_ptr<Db> m_pos;
 };
 
 template <class T, class F>

@@ -14,7 +14,8 @@ TEST_P(DbLayerTest, TextsWithSpecialCharactersAreStoredIntact) {
     };
     int i = 0;
     for (const QString& t : texts)
-        db().exec("INSERT INTO Client (Code, FirstName) VALUES (?, ?)", {QString::number(++i), t});
+        db().exec("INSERT INTO Client (Code, ContNo, FirstName) VALUES (?, 'C1', ?)",
+                  {QString::number(++i), t});
     i = 0;
     for (const QString& t : texts) {
         EXPECT_EQ(db().scalar("SELECT FirstName FROM Client WHERE Code = ?", {QString::number(++i)})
