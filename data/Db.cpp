@@ -106,6 +106,8 @@ Db::Db(ConnectionSpec spec)
     , m_name(QStringLiteral("mercanto-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {}
 
 Db::~Db() {
+    m_statements.clear();
+    m_unprepared = QSqlQuery();
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
@@ -121,6 +123,8 @@ bool Db::isOpen() const {
 
 void Db::close() {
     m_depth = 0;
+    m_statements.clear();
+    m_unprepared = QSqlQuery();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::database(m_name, false).close();
 }
@@ -154,6 +158,7 @@ void Db::open() {
         db.setPassword(m_spec.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=Mercanto"));
     }
+    m_statements.clear();
     if (!db.open()) {
         const QSqlError e = db.lastError();
         throw DbError(QStringLiteral("Cannot connect to the %1: %2")
@@ -224,17 +229,45 @@ QSqlQuery Db::prepared(const QString& sql, const QVariantList& binds) {
     return q;
 }
 
+QSqlQuery& Db::cached(const QString& sql, const QVariantList& binds) {
+    open();
+    // Statements without values run directly: one round trip, and DDL cannot be prepared.
+    if (binds.isEmpty()) {
+        m_unprepared = prepared(sql, binds);
+        return m_unprepared;
+    }
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        if (m_statements.size() >= kMaxCachedStatements)
+            m_statements.clear();
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            fail(q.lastError(), sql);
+        it = m_statements.insert(sql, q);
+    }
+    QSqlQuery& q = it.value();
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    if (!q.exec()) {
+        const QSqlError error = q.lastError();
+        m_statements.erase(it);  // a broken connection leaves it unusable
+        fail(error, sql);
+    }
+    return q;
+}
+
 QSqlQuery Db::query(const QString& sql, const QVariantList& binds) { return prepared(sql, binds); }
 
 int Db::exec(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = prepared(sql, binds);
+    QSqlQuery& q = cached(sql, binds);
     const int affected = q.numRowsAffected();
     q.finish();
     return affected;
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = prepared(sql, binds);
+    QSqlQuery& q = cached(sql, binds);
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -243,7 +276,7 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
 }
 
 bool Db::exists(const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = prepared(sql, binds);
+    QSqlQuery& q = cached(sql, binds);
     const bool found = q.next();
     q.finish();
     return found;

@@ -3,6 +3,7 @@
 #include "shell/Failure.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -99,6 +100,8 @@ public:
 private:
     friend class Transaction;
     QSqlQuery prepared(const QString& sql, const QVariantList& binds);
+    // Runs a statement whose result is read at once, keeping it prepared for the next call.
+    QSqlQuery& cached(const QString& sql, const QVariantList& binds);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
     void runControl(const QString& sql);
     static void backoff(int attempt);
@@ -106,6 +109,9 @@ private:
     ConnectionSpec m_spec;
     QString m_name;
     int m_depth = 0;
+    QHash<QString, QSqlQuery> m_statements;
+    QSqlQuery m_unprepared;
+    static constexpr int kMaxCachedStatements = 256;
 };
 
 // A transaction that rolls back unless committed. Nested inside another one it becomes a

@@ -58,24 +58,17 @@ bool Numbering::LogTransaction(int TransID, const QString& UserLogin, const QStr
 bool Numbering::SaveMvmtInfosInRegistry(int TransID, const QString& MvmtCode, const QString& UserID,
                                         const QString& StartTime, const QString& StartDate) {
     return m_ctx.guardedVoid(QStringLiteral("UUTils.SaveMvmtInfosInRegistry"), 0, [&] {
-        const QString file = m_ctx.lastOperationFile();
-        std::unique_ptr<QSettings> settings =
-            file.isEmpty() ? std::make_unique<QSettings>(QSettings::NativeFormat,
-                                                         QSettings::UserScope,
-                                                         QStringLiteral("Darnwick"),
-                                                         QStringLiteral("Mercanto"))
-                           : std::make_unique<QSettings>(file, QSettings::IniFormat);
-        settings->beginGroup(lastOperationGroup());
-        settings->setValue(QStringLiteral("TransID"), TransID);
-        settings->setValue(QStringLiteral("MvmtCode"), MvmtCode);
-        settings->setValue(QStringLiteral("UserID"), UserID);
-        settings->setValue(QStringLiteral("StartDate"), StartDate);
-        settings->setValue(QStringLiteral("StartTime"), StartTime);
-        settings->endGroup();
-        settings->sync();
-        if (settings->status() != QSettings::NoError)
+        QSettings& record = m_ctx.lastOperationRecord();
+        if (!record.isWritable() || record.status() != QSettings::NoError)
             throw Failure(QStringLiteral("Cannot write the last-operation record to %1")
-                              .arg(settings->fileName()));
+                              .arg(record.fileName()));
+        record.beginGroup(lastOperationGroup());
+        record.setValue(QStringLiteral("TransID"), TransID);
+        record.setValue(QStringLiteral("MvmtCode"), MvmtCode);
+        record.setValue(QStringLiteral("UserID"), UserID);
+        record.setValue(QStringLiteral("StartDate"), StartDate);
+        record.setValue(QStringLiteral("StartTime"), StartTime);
+        record.endGroup();
     });
 }
 

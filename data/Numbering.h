@@ -32,9 +32,7 @@ public:
     // The Numb of the transaction code ("PAYMENT" or "SALE") with that description; 0 when none.
     int getTransactionNo(const QString& Kind, const QString& Description);
 
-    // Where the last-operation record lives: group "LastOperation" of the settings of
-    // organisation "Darnwick", application "Mercanto" (on Windows the registry key
-    // Software\Darnwick\Mercanto\LastOperation).
+    // The group of the last-operation record (see AppContext::lastOperationRecord).
     static QString lastOperationGroup() { return QStringLiteral("LastOperation"); }
 
 private:

@@ -1,5 +1,6 @@
 #include "AppContext.h"
 
+#include <QSettings>
 #include <QThread>
 
 AppContext::AppContext(Options options)
@@ -13,6 +14,18 @@ AppContext::AppContext(Options options)
     , m_formats(*this) {}
 
 AppContext::~AppContext() = default;
+
+QSettings& AppContext::lastOperationRecord() {
+    if (!m_lastOperation) {
+        m_lastOperation = m_lastOperationFile.isEmpty()
+                              ? std::make_unique<QSettings>(QSettings::NativeFormat,
+                                                            QSettings::UserScope,
+                                                            QStringLiteral("Darnwick"),
+                                                            QStringLiteral("Mercanto"))
+                              : std::make_unique<QSettings>(m_lastOperationFile, QSettings::IniFormat);
+    }
+    return *m_lastOperation;
+}
 
 QString AppContext::editionName() const {
     return m_edition == Edition::Tillane ? QStringLiteral("Tillane") : QStringLiteral("Mercanto");

@@ -14,6 +14,7 @@
 #include <memory>
 
 class Db;
+class QSettings;
 
 enum class Edition { Mercanto, Tillane };
 
@@ -53,6 +54,11 @@ public:
     const RegionalSettings& regional() const { return m_regional; }
     void setRegional(const RegionalSettings& r) { m_regional = r; }
     const QString& lastOperationFile() const { return m_lastOperationFile; }
+    // The last-operation record: group "LastOperation" of the settings of organisation
+    // "Darnwick", application "Mercanto" (on Windows the registry key
+    // Software\Darnwick\Mercanto\LastOperation), or the file given in the options. Qt writes it
+    // out when the event loop is idle and when the context goes.
+    QSettings& lastOperationRecord();
     void sleep(int ms) const { m_sleep(ms); }
 
     // The main database. Throws a Failure when no database has been configured.
@@ -84,6 +90,7 @@ private:
     RegionalSettings m_regional;
     QString m_lastOperationFile;
     std::function<void(int)> m_sleep;
+    std::unique_ptr<QSettings> m_lastOperation;
     ErrorLog m_log;
     ValueFormats m_formats;
     std::shared_ptr<Db> m_db;

@@ -32,6 +32,7 @@ TEST_P(NumberingTest, IssuesTheNextIdentifierAndLogsIt) {
     EXPECT_EQ(q.value(3).toString(), "2025/03/04");
     EXPECT_EQ(q.value(4).toString(), "09:08:07");
 
+    ctx().lastOperationRecord().sync();
     QSettings record(ctx().lastOperationFile(), QSettings::IniFormat);
     record.beginGroup("LastOperation");
     EXPECT_EQ(record.value("TransID").toInt(), 42);
