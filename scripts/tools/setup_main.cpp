@@ -1,0 +1,182 @@
+// mercanto-setup: prepares a working folder with its configuration files and databases filled
+// with the demo data set, or prints the DDL of the databases for a database administrator.
+
+#include "DemoData.h"
+#include "WorkingFolder.h"
+#include "shell/ConfigFiles.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+int fail(QTextStream& err, const QString& message) {
+    err << "mercanto-setup: " << message << Qt::endl;
+    return 1;
+}
+
+// "1 line", "2 lines".
+QString count(qint64 n, const char* singular, const char* plural) {
+    return QStringLiteral("%L1 %2").arg(n).arg(QLatin1String(n == 1 ? singular : plural));
+}
+
+void printSummary(QTextStream& out, const WorkingFolder::Result& r, double seconds) {
+    auto n = [&](const char* table) { return r.rows.value(QLatin1String(table)); };
+    out << "\nWorking folder " << QDir::toNativeSeparators(r.folder) << ": "
+        << ConfigFiles::pathFileName() << ", " << WorkingFolder::dbConfigFileName() << ", "
+        << WorkingFolder::paramsFileName() << ", " << WorkingFolder::reportsFolderName() << "/"
+        << Qt::endl;
+    out << "Main database: " << r.mainDatabase << Qt::endl;
+    out << QStringLiteral("  %1 products, %2 tariffs with %3 quantity bands and %4 exception "
+                          "prices, %5 taxes in %6 tax groups, %7 holidays")
+               .arg(n("PRODUCTS"))
+               .arg(n("TARIFF_HEAD"))
+               .arg(n("TARIFF_DETAILS"))
+               .arg(n("TARIFF_EXCEPTION"))
+               .arg(n("TAX"))
+               .arg(n("TAXGROUP"))
+               .arg(n("HOLIDAYS"))
+        << Qt::endl;
+    out << QStringLiteral("  %1 contracts, %2 clients, %3 service numbers; %4 users, %5 sales "
+                          "and %6 payment transaction codes")
+               .arg(n("CONTRACT"))
+               .arg(n("CLIENT"))
+               .arg(n("SUBSCRIPTIONS"))
+               .arg(n("USERS"))
+               .arg(n("SALES_TRANSACT"))
+               .arg(n("PAYMENT_TRANSACT"))
+        << Qt::endl;
+    out << QStringLiteral("  %1 (%L2 available), %3, %4 with %5")
+               .arg(count(n("STOCK_SN"), "serial-numbered item", "serial-numbered items"))
+               .arg(r.availableItems)
+               .arg(count(n("STOCK"), "stock quantity", "stock quantities"),
+                    count(n("STOCK_MOVE_HEAD"), "stock transfer", "stock transfers"),
+                    count(n("STOCK_MOVE_DET"), "line", "lines"))
+        << Qt::endl;
+    out << "Operator stock database: " << r.keldDatabase << Qt::endl;
+    if (!r.keldNote.isEmpty())
+        out << "  (an SQLite file in the folder instead, because " << r.keldNote << ")" << Qt::endl;
+    out << QStringLiteral("  %1 new items to take over, %2 taken over before")
+               .arg(r.keld.fresh)
+               .arg(r.keld.takenOver)
+        << Qt::endl;
+    const LastSaler s = DemoData::demoSeller();
+    const LastClient c = DemoData::demoClient();
+    out << QStringLiteral("A new sale starts with seller %1 (contract %2, warehouse %3, bin %4, "
+                          "paydesk %5), customer %6 of contract %7, transaction \"%8\".")
+               .arg(s.Login, s.ContractCode, s.WHCode, s.BINCode, s.Paydesk, c.Code, c.ContractCode,
+                    c.SaleTransact)
+        << Qt::endl;
+    out << QStringLiteral("Done in %1 s.").arg(seconds, 0, 'f', 1) << Qt::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("mercanto-setup"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prepares a working folder for Mercanto and Tillane: PathConfig.xml, the "
+                       "database configuration file, the parameters file, the report folder, "
+                       "and the main and operator stock databases with a demo data set."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption folder(QStringLiteral("folder"),
+                                    QStringLiteral("The working folder to prepare."),
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption pg(
+        QStringLiteral("pg"),
+        QStringLiteral("An existing PostgreSQL database, as libpq keywords (\"host=... port=... "
+                       "dbname=... user=... [password=...]\"), instead of SQLite files in the "
+                       "folder. The operator stock goes into a new database <dbname>_keld."),
+        QStringLiteral("KEYWORDS"));
+    const QCommandLineOption items(
+        QStringLiteral("items"),
+        QStringLiteral("Serial-numbered items of the demo stock (default %L1, at most %L2).")
+            .arg(DemoData::kDefaultItems)
+            .arg(DemoData::kMaxItems),
+        QStringLiteral("N"));
+    const QCommandLineOption force(
+        QStringLiteral("force"),
+        QStringLiteral("Replace the configuration files and databases already there."));
+    const QCommandLineOption printDdl(
+        QStringLiteral("print-ddl"),
+        QStringLiteral("Print the DDL of both databases for sqlite or postgresql, and exit."),
+        QStringLiteral("SYSTEM"));
+    parser.addOptions({folder, pg, items, force, printDdl});
+
+    if (!parser.parse(QCoreApplication::arguments()))
+        return fail(err, parser.errorText() + QStringLiteral(" (see --help)"));
+    if (parser.isSet(help)) {
+        out << parser.helpText();
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(err, QStringLiteral("Unexpected argument \"%1\" (see --help)")
+                             .arg(parser.positionalArguments().first()));
+
+    try {
+        if (parser.isSet(printDdl)) {
+            const QString system = parser.value(printDdl).toLower();
+            if (system == QLatin1String("sqlite"))
+                out << WorkingFolder::ddl(DbKind::Sqlite);
+            else if (system == QLatin1String("postgresql") || system == QLatin1String("postgres"))
+                out << WorkingFolder::ddl(DbKind::Postgres);
+            else
+                return fail(err,
+                            QStringLiteral("--print-ddl takes sqlite or postgresql, not \"%1\"")
+                                .arg(parser.value(printDdl)));
+            out.flush();
+            return 0;
+        }
+        if (!parser.isSet(folder) || parser.value(folder).trimmed().isEmpty())
+            return fail(err,
+                        QStringLiteral("Give the working folder with --folder DIR (see --help)"));
+
+        WorkingFolder::Options options;
+        options.folder = parser.value(folder);
+        options.pgKeywords = parser.value(pg);
+        options.force = parser.isSet(force);
+        if (parser.isSet(pg) && options.pgKeywords.trimmed().isEmpty())
+            return fail(err, QStringLiteral("--pg needs the connection keywords of a database"));
+        if (parser.isSet(items)) {
+            bool ok = false;
+            options.demo.items = parser.value(items).toLongLong(&ok);
+            if (!ok || options.demo.items < 0 || options.demo.items > DemoData::kMaxItems)
+                return fail(err,
+                            QStringLiteral("--items takes a whole number from 0 to %1, not \"%2\"")
+                                .arg(DemoData::kMaxItems)
+                                .arg(parser.value(items)));
+        }
+        const qint64 total = options.demo.items;
+        const qint64 step = std::max<qint64>(total / 5, 1);
+        qint64 nextReport = step;
+        options.demo.progress = [&](qint64 done, qint64) {
+            if (total < 200000 || (done < nextReport && done < total))
+                return;
+            out << QStringLiteral("  %L1 of %L2 items written").arg(done).arg(total) << Qt::endl;
+            nextReport = done + step;
+        };
+
+        QElapsedTimer timer;
+        timer.start();
+        const WorkingFolder::Result result = WorkingFolder::create(
+            options, [&](const QString& text) { out << text << "..." << Qt::endl; });
+        printSummary(out, result, timer.elapsed() / 1000.0);
+        return 0;
+    } catch (const std::exception& e) {
+        out.flush();
+        return fail(err, failureMessage(e));
+    } catch (...) {
+        out.flush();
+        return fail(err, QStringLiteral("Unexpected error"));
+    }
+}

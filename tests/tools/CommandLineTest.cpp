@@ -1,0 +1,150 @@
+#include "data/Schema.h"
+#include "shell/Cipher.h"
+#include "support/TestContext.h"
+
+#include <QDomDocument>
+#include <QProcess>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome run(const char* program, const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(QString::fromUtf8(program), args);
+    if (!p.waitForStarted(10000))
+        return {};
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    Outcome r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+// Wrong invocations end with status 1 and say what is wrong, having made nothing.
+TEST(SetupCommandLineTest, WrongInvocationsFailWithAMessage) {
+    QTemporaryDir temp;
+    const QString dir = QDir(temp.path()).filePath("till");
+    const struct {
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {{}, "--folder"},
+        {{"--folder", dir, "--items", "many"}, "--items"},
+        {{"--folder", dir, "--items", "-5"}, "--items"},
+        {{"--print-ddl", "mysql"}, "sqlite or postgresql"},
+        {{"--bogus"}, "bogus"},
+        {{"--folder", dir, "surplus"}, "surplus"},
+        {{"--folder", dir, "--pg", "host=127.0.0.1 port=1 dbname=nowhere user=nobody"},
+         "Cannot connect"},
+        {{"--folder", dir, "--pg", "host=127.0.0.1 port=1 user=nobody"}, "dbname"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = run(MERCANTO_SETUP_EXE, c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir));
+    }
+}
+
+TEST(SetupCommandLineTest, PreparesAFolderOnceAndAgainOnlyWithForce) {
+    QTemporaryDir temp;
+    const QString dir = QDir(temp.path()).filePath("till");
+    const Outcome first = run(MERCANTO_SETUP_EXE, {"--folder", dir, "--items", "200"});
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains("200 serial-numbered items")) << first.out.toStdString();
+    for (const char* file :
+         {"PathConfig.xml", "DBConfig.xml", "Params.xml", "mercanto.db", "keld.db"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(dir).filePath(file))) << file;
+
+    const Outcome second = run(MERCANTO_SETUP_EXE, {"--folder", dir});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains("--force")) << second.err.toStdString();
+
+    const Outcome forced = run(MERCANTO_SETUP_EXE, {"--folder", dir, "--items", "300", "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.out.contains("300 serial-numbered items")) << forced.out.toStdString();
+}
+
+// The printed DDL is the schema, statement by statement, and runs as printed.
+TEST(SetupCommandLineTest, PrintsTheDdlOfBothDatabases) {
+    for (DbKind kind : {DbKind::Sqlite, DbKind::Postgres}) {
+        const Outcome r = run(MERCANTO_SETUP_EXE,
+                              {"--print-ddl", kind == DbKind::Sqlite ? "sqlite" : "postgresql"});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QStringList statements;
+        for (QString block : r.out.split(";\n\n", Qt::SkipEmptyParts)) {
+            while (block.startsWith("--") || block.startsWith('\n'))
+                block = block.section('\n', 1);
+            if (!block.trimmed().isEmpty())
+                statements << block;
+        }
+        EXPECT_EQ(statements, Schema::mainStatements(kind) + Schema::operatorStockStatements(kind));
+        if (kind == DbKind::Sqlite) {
+            TestDatabase database(Backend::Sqlite, /*withSchema*/ false);
+            auto db = database.connect();
+            for (const QString& s : statements)
+                db->exec(s);
+            EXPECT_TRUE(db->exists("SELECT 1 FROM sqlite_master WHERE name = ?", {"STOCKS"}));
+        }
+    }
+}
+
+// Every enciphered value is printed as element text that reads back as the value; values the
+// file cannot hold are named on standard error.
+TEST(EncipherCommandLineTest, PrintsElementTextThatReadsBack) {
+    const QStringList values{"mercanto",
+                             "p&ss<w>rd\"'",
+                             QString::fromUtf8("Zoë Dürr €"),
+                             " x ",
+                             QString::fromUtf8("ÏÆÕ"), // enciphers to three blanks
+                             "sa"};
+    for (bool fromInput : {false, true}) {
+        SCOPED_TRACE(fromInput ? "standard input" : "arguments");
+        const Outcome r = fromInput
+                              ? run(MERCANTO_ENCIPHER_EXE, {"-"}, values.join('\n').toUtf8() + '\n')
+                              : run(MERCANTO_ENCIPHER_EXE, values);
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), values.size()) << r.out.toStdString();
+        TestContext tc;
+        Cipher cipher(tc.ctx());
+        for (int i = 0; i < values.size(); ++i) {
+            for (QChar c : lines[i])
+                EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() < 0x7F) << lines[i].toStdString();
+            QDomDocument doc;
+            ASSERT_TRUE(doc.setContent("<DBConfig><User>" + lines[i] + "</User></DBConfig>"))
+                << lines[i].toStdString();
+            EXPECT_EQ(
+                cipher.decipherConfigValue(doc.documentElement().firstChildElement("User").text()),
+                values[i]);
+        }
+    }
+
+    const struct {
+        QStringList args;
+        const char* message;
+    } refused[] = {
+        {{QString::fromUtf8("中")}, "value 1 cannot be stored"},
+        {{"ok", QString::fromUtf8("°C")}, "value 2 cannot be stored"}, // a control byte
+        {{QString::fromUtf8("Ã©")}, "value 1 cannot be stored"},       // reads back as "é"
+        {{}, "Usage"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Outcome r = run(MERCANTO_ENCIPHER_EXE, c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+    }
+}
+
+} // namespace
