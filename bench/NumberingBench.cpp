@@ -26,36 +26,49 @@ std::unique_ptr<AppContext> tillContext(BenchDatabase& db, int thread) {
 // Each benchmark body runs once per thread: every till has its own context and connection.
 void registerFor(BenchDatabase& db, const std::string& suffix) {
     const auto name = [&](const char* n) { return std::string(n) + "/" + suffix; };
-    benchmark::RegisterBenchmark(name("GetOperationID").c_str(), [&db](benchmark::State& state) {
-        auto ctx = tillContext(db, state.thread_index());
-        Numbering numbering(*ctx);
-        for (auto _ : state)
-            benchmark::DoNotOptimize(
-                numbering.GetOperationID(QStringLiteral("CSH"), QStringLiteral("QZK"), {}));
-        state.SetItemsProcessed(state.iterations());
-    })->Threads(4)->UseRealTime()->MinTime(2);
-    benchmark::RegisterBenchmark(name("GetLastOperationID").c_str(), [&db](benchmark::State& state) {
-        auto ctx = tillContext(db, state.thread_index());
-        Numbering numbering(*ctx);
-        for (auto _ : state)
-            benchmark::DoNotOptimize(numbering.GetLastOperationID());
-        state.SetItemsProcessed(state.iterations());
-    })->Threads(4)->UseRealTime()->MinTime(2);
-    benchmark::RegisterBenchmark(name("BareUpdateReturning").c_str(), [&db](benchmark::State& state) {
-        auto conn = db.connect();
-        const QString sql = QStringLiteral(
-            "UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code = 'BARE' RETURNING SeqNo");
-        for (auto _ : state)
-            benchmark::DoNotOptimize(conn->scalar(sql));
-        state.SetItemsProcessed(state.iterations());
-    })->Threads(4)->UseRealTime()->MinTime(2);
+    benchmark::RegisterBenchmark(name("GetOperationID").c_str(),
+                                 [&db](benchmark::State& state) {
+                                     auto ctx = tillContext(db, state.thread_index());
+                                     Numbering numbering(*ctx);
+                                     for (auto _ : state)
+                                         benchmark::DoNotOptimize(numbering.GetOperationID(
+                                             QStringLiteral("CSH"), QStringLiteral("QZK"), {}));
+                                     state.SetItemsProcessed(state.iterations());
+                                 })
+        ->Threads(4)
+        ->UseRealTime()
+        ->MinTime(2);
+    benchmark::RegisterBenchmark(name("GetLastOperationID").c_str(),
+                                 [&db](benchmark::State& state) {
+                                     auto ctx = tillContext(db, state.thread_index());
+                                     Numbering numbering(*ctx);
+                                     for (auto _ : state)
+                                         benchmark::DoNotOptimize(numbering.GetLastOperationID());
+                                     state.SetItemsProcessed(state.iterations());
+                                 })
+        ->Threads(4)
+        ->UseRealTime()
+        ->MinTime(2);
+    benchmark::RegisterBenchmark(
+        name("BareUpdateReturning").c_str(),
+        [&db](benchmark::State& state) {
+            auto conn = db.connect();
+            const QString sql = QStringLiteral(
+                "UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code = 'BARE' RETURNING SeqNo");
+            for (auto _ : state)
+                benchmark::DoNotOptimize(conn->scalar(sql));
+            state.SetItemsProcessed(state.iterations());
+        })
+        ->Threads(4)
+        ->UseRealTime()
+        ->MinTime(2);
 }
 
 std::string run(const char* bench, const char* suffix) {
     return std::string(bench) + "/" + suffix + "/min_time:2.000/real_time/threads:4";
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -20,7 +20,8 @@ ConnectionSpec ConnectionSpec::fromKeywords(const QString& keywords) {
         const auto m = it.next();
         QString value = m.captured(2);
         if (value.startsWith(QLatin1Char('\'')))
-            value = value.mid(1, value.size() - 2).replace(QLatin1String("\\'"), QLatin1String("'"));
+            value =
+                value.mid(1, value.size() - 2).replace(QLatin1String("\\'"), QLatin1String("'"));
         const QString key = m.captured(1).toLower();
         if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
             s.host = value;
@@ -40,8 +41,8 @@ ConnectionSpec ConnectionSpec::fromEntry(const QString& driver, const QString& n
                                          const QString& user, const QString& password) {
     const QString d = driver.trimmed().toLower();
     const QString n = name.trimmed();
-    const bool uri = n.startsWith(QLatin1String("postgresql://")) ||
-                     n.startsWith(QLatin1String("postgres://"));
+    const bool uri =
+        n.startsWith(QLatin1String("postgresql://")) || n.startsWith(QLatin1String("postgres://"));
     bool postgres = uri;
     if (d == QLatin1String("postgresql") || d == QLatin1String("postgres") ||
         d == QLatin1String("qpsql") || d == QLatin1String("pg")) {
@@ -72,7 +73,7 @@ ConnectionSpec ConnectionSpec::fromEntry(const QString& driver, const QString& n
         s.kind = DbKind::Postgres;
         QString hostPart = n.section(QLatin1Char('/'), 0, 0);
         s.database = n.section(QLatin1Char('/'), 1);
-        if (s.database.isEmpty()) {  // just a database name on the local server
+        if (s.database.isEmpty()) { // just a database name on the local server
             s.database = hostPart;
             hostPart.clear();
         }
@@ -132,16 +133,16 @@ void Db::close() {
 void Db::open() {
     if (isOpen())
         return;
-    QSqlDatabase db = QSqlDatabase::contains(m_name)
-                          ? QSqlDatabase::database(m_name, false)
-                          : QSqlDatabase::addDatabase(m_spec.kind == DbKind::Sqlite
-                                                          ? QStringLiteral("QSQLITE")
-                                                          : QStringLiteral("QPSQL"),
-                                                      m_name);
+    QSqlDatabase db =
+        QSqlDatabase::contains(m_name)
+            ? QSqlDatabase::database(m_name, false)
+            : QSqlDatabase::addDatabase(m_spec.kind == DbKind::Sqlite ? QStringLiteral("QSQLITE")
+                                                                      : QStringLiteral("QPSQL"),
+                                        m_name);
     if (!db.isValid())
-        throw DbError(QStringLiteral("The database driver for %1 is not installed")
-                          .arg(m_spec.describe()),
-                      DbError::Kind::Connection);
+        throw DbError(
+            QStringLiteral("The database driver for %1 is not installed").arg(m_spec.describe()),
+            DbError::Kind::Connection);
     if (m_spec.kind == DbKind::Sqlite) {
         // Never create an empty database where a configured file is missing.
         if (m_spec.path.isEmpty() || !QFileInfo(m_spec.path).isFile())
@@ -251,13 +252,15 @@ QSqlQuery& Db::cached(const QString& sql, const QVariantList& binds) {
         q.bindValue(i, binds.at(i));
     if (!q.exec()) {
         const QSqlError error = q.lastError();
-        m_statements.erase(it);  // a broken connection leaves it unusable
+        m_statements.erase(it); // a broken connection leaves it unusable
         fail(error, sql);
     }
     return q;
 }
 
-QSqlQuery Db::query(const QString& sql, const QVariantList& binds) { return prepared(sql, binds); }
+QSqlQuery Db::query(const QString& sql, const QVariantList& binds) {
+    return prepared(sql, binds);
+}
 
 int Db::exec(const QString& sql, const QVariantList& binds) {
     QSqlQuery& q = cached(sql, binds);
@@ -283,7 +286,8 @@ bool Db::exists(const QString& sql, const QVariantList& binds) {
 }
 
 QString Db::dateMark() const {
-    return m_spec.kind == DbKind::Postgres ? QStringLiteral("CAST(? AS DATE)") : QStringLiteral("?");
+    return m_spec.kind == DbKind::Postgres ? QStringLiteral("CAST(? AS DATE)")
+                                           : QStringLiteral("?");
 }
 
 QDate Db::toDate(const QVariant& v) {

@@ -37,13 +37,13 @@ private:
 // Where a connection goes. Built from a configuration entry (see fromEntry) or by tests.
 struct ConnectionSpec {
     DbKind kind = DbKind::Sqlite;
-    QString path;  // SQLite file
+    QString path; // SQLite file
     QString host = QStringLiteral("127.0.0.1");
     int port = 5432;
     QString database;
     QString user;
     QString password;
-    QString schema;  // PostgreSQL schema to work in (tests); empty for the default
+    QString schema; // PostgreSQL schema to work in (tests); empty for the default
 
     // Reads a "Driver" text ("SQLite", "PostgreSQL", also the Qt driver names) and a "Name" text:
     // a file path for SQLite; for PostgreSQL "host[:port]/database", a URI
@@ -69,7 +69,7 @@ public:
 
     DbKind kind() const { return m_spec.kind; }
     const ConnectionSpec& spec() const { return m_spec; }
-    void open();  // throws DbError
+    void open(); // throws DbError
     bool isOpen() const;
     void close();
 

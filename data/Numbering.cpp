@@ -13,8 +13,8 @@ int Numbering::GetLastOperationID() {
     return m_ctx.guarded(kUU + "GetLastOperationID", 0, -1, [&] {
         Db& db = m_ctx.db();
         // One statement reads and advances the counter, so two tills never draw the same value.
-        const QString advance =
-            QStringLiteral("UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code = ? RETURNING SeqNo");
+        const QString advance = QStringLiteral(
+            "UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code = ? RETURNING SeqNo");
         QVariant next = db.scalar(advance, {QStringLiteral("ID")});
         if (!next.isValid()) {
             // A missing counter row would hand out the same identifier forever: create it.
@@ -36,7 +36,8 @@ int Numbering::GetOperationID(const QString& MvmtCode, const QString& UserLogin,
         id = GetLastOperationID() + 1;
         LogTransaction(id, UserLogin, MvmtCode, Contract);
         const QDateTime now = m_ctx.clock().now();
-        SaveMvmtInfosInRegistry(id, MvmtCode, UserLogin, m_ctx.formats().GetStoreTimeStr(now.time()),
+        SaveMvmtInfosInRegistry(id, MvmtCode, UserLogin,
+                                m_ctx.formats().GetStoreTimeStr(now.time()),
                                 m_ctx.formats().DateToISOStr(now.date()));
     });
     return id;
@@ -46,12 +47,12 @@ bool Numbering::LogTransaction(int TransID, const QString& UserLogin, const QStr
                                const QString& Contract) {
     return m_ctx.guardedVoid(kUU + "LogTransaction", 0, [&] {
         const QDateTime now = m_ctx.clock().now();
-        m_ctx.db().exec(QStringLiteral("INSERT INTO Transactions "
-                                       "(TransID, UserLogin, Contract, MvmtCode, StartDate, StartTime) "
-                                       "VALUES (?, ?, ?, ?, ?, ?)"),
-                        {TransID, UserLogin, Contract, MvmtCode,
-                         m_ctx.formats().DateToISOStr(now.date()),
-                         m_ctx.formats().GetStoreTimeStr(now.time())});
+        m_ctx.db().exec(
+            QStringLiteral("INSERT INTO Transactions "
+                           "(TransID, UserLogin, Contract, MvmtCode, StartDate, StartTime) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {TransID, UserLogin, Contract, MvmtCode, m_ctx.formats().DateToISOStr(now.date()),
+             m_ctx.formats().GetStoreTimeStr(now.time())});
     });
 }
 
@@ -111,8 +112,9 @@ int Numbering::GetTableIntFieldNewValue(const QString& TableName, const QString&
     return m_ctx.guarded(kUU + "GetTableIntFieldNewValue", 0, -1, [&] {
         // Identifiers cannot be bound: only the columns numbered this way are accepted.
         static const char* const kNumbered[][2] = {
-            {"SALES_TRANSACT", "NUMB"}, {"TMP_MOVEDSN", "SEQNO"}, {"PAYMENT_TRANSACT", "NUMB"},
-            {"STOCK_MOVE_HEAD", "OPERNO"}, {"INVOICE_HEAD", "INVOICENO"}, {"PAYMENTS", "RECEIPTNO"},
+            {"SALES_TRANSACT", "NUMB"},    {"TMP_MOVEDSN", "SEQNO"},
+            {"PAYMENT_TRANSACT", "NUMB"},  {"STOCK_MOVE_HEAD", "OPERNO"},
+            {"INVOICE_HEAD", "INVOICENO"}, {"PAYMENTS", "RECEIPTNO"},
         };
         const QString table = TableName.trimmed().toUpper();
         const QString field = FieldName.trimmed().toUpper();
@@ -120,7 +122,8 @@ int Numbering::GetTableIntFieldNewValue(const QString& TableName, const QString&
         for (const auto& pair : kNumbered)
             known = known || (table == QLatin1String(pair[0]) && field == QLatin1String(pair[1]));
         if (!known)
-            throw Failure(QStringLiteral("No numbering for column %1 of table %2").arg(field, table));
+            throw Failure(
+                QStringLiteral("No numbering for column %1 of table %2").arg(field, table));
         return m_ctx.db()
                    .scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(field, table))
                    .toInt() +
@@ -130,8 +133,8 @@ int Numbering::GetTableIntFieldNewValue(const QString& TableName, const QString&
 
 int Numbering::GetTableNewRecordNo() {
     return m_ctx.guarded(kUU + "GetTableNewRecordNo", 0, -1, [&] {
-        const int next = GetTableIntFieldNewValue(QStringLiteral("SALES_TRANSACT"),
-                                                  QStringLiteral("NUMB"));
+        const int next =
+            GetTableIntFieldNewValue(QStringLiteral("SALES_TRANSACT"), QStringLiteral("NUMB"));
         m_ctx.values().NextSaleTransNumb = next;
         return next;
     });

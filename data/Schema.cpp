@@ -12,7 +12,7 @@ struct TableDef {
     const char* name;
     const char* columns;
     const char* constraints;
-    std::initializer_list<const char*> indexes;  // "name: col, col" or "unique name: col, col"
+    std::initializer_list<const char*> indexes; // "name: col, col" or "unique name: col, col"
 };
 
 const TableDef kMain[] = {
@@ -22,7 +22,9 @@ const TableDef kMain[] = {
      "Variance money, RevPay_Delay int, ReceiptNb int, InvNb int",
      nullptr,
      {}},
-    {"MOVESEQUENCE", "Code text(20) not null, SeqNo int not null default 0", "primary key (Code)",
+    {"MOVESEQUENCE",
+     "Code text(20) not null, SeqNo int not null default 0",
+     "primary key (Code)",
      {}},
     {"TRANSACTIONS",
      "TransID int not null, UserLogin text(20), Contract text(20), MvmtCode text(20), "
@@ -34,28 +36,40 @@ const TableDef kMain[] = {
     {"PRODGROUP", "Code text(10) not null, Description text(60)", "primary key (Code)", {}},
     {"BILLCODE", "BillCode text(10) not null, Description text(60)", "primary key (BillCode)", {}},
     {"CURRENCY", "CurCode text(5) not null, Description text(60)", "primary key (CurCode)", {}},
-    {"PAYMODE", "PayModeCode text(5) not null, Description text(60)", "primary key (PayModeCode)",
+    {"PAYMODE",
+     "PayModeCode text(5) not null, Description text(60)",
+     "primary key (PayModeCode)",
      {}},
-    {"DISCOUNT", "DiscCode text(10) not null, DiscMode text(10), Discount money",
-     "primary key (DiscCode)", {}},
-    {"TAX", "TaxCode text(10) not null, Description text(60), RateValue money",
-     "primary key (TaxCode)", {}},
-    {"TAXGROUP", "TaxGroup text(10) not null, Description text(60), GroupType text(10)",
-     "primary key (TaxGroup)", {}},
+    {"DISCOUNT",
+     "DiscCode text(10) not null, DiscMode text(10), Discount money",
+     "primary key (DiscCode)",
+     {}},
+    {"TAX",
+     "TaxCode text(10) not null, Description text(60), RateValue money",
+     "primary key (TaxCode)",
+     {}},
+    {"TAXGROUP",
+     "TaxGroup text(10) not null, Description text(60), GroupType text(10)",
+     "primary key (TaxGroup)",
+     {}},
     {"TAXGROUP_DET",
      "TaxGroup text(10) not null, TaxCode text(10) not null, Base text(10), RateValue money",
-     "primary key (TaxGroup, TaxCode)", {}},
+     "primary key (TaxGroup, TaxCode)",
+     {}},
     {"TAX_EXCEPTION",
      "TaxCode text(10) not null, CategCode text(10), ProductCode text(20), "
      "Nationality_Group text(10), RateValue money",
      nullptr,
      {"tax_exception_tax: TaxCode, CategCode"}},
-    {"TARIFF_HEAD", "TariffCode text(10) not null, Description text(60), TariffType text(10)",
-     "primary key (TariffCode)", {}},
+    {"TARIFF_HEAD",
+     "TariffCode text(10) not null, Description text(60), TariffType text(10)",
+     "primary key (TariffCode)",
+     {}},
     {"TARIFF_DETAILS",
      "TariffCode text(10) not null, FromQty int not null, ToQty int, UnitCost_Pick money, "
      "UnitCost_OffPick money",
-     "primary key (TariffCode, FromQty)", {}},
+     "primary key (TariffCode, FromQty)",
+     {}},
     {"TARIFF_EXCEPTION",
      "TariffCode text(10) not null, CategCode text(10), ProductCode text(20), "
      "UnitCost_Pick money, UnitCost_OffPick money",
@@ -64,35 +78,50 @@ const TableDef kMain[] = {
     {"DAYCATEG",
      "Code text(10) not null, Description text(60), DAY1 int, DAY2 int, DAY3 int, DAY4 int, "
      "DAY5 int, DAY6 int, DAY7 int",
-     "primary key (Code)", {}},
+     "primary key (Code)",
+     {}},
     {"TIMEBAND",
      "DayCategCode text(10) not null, DayCateg int not null, H0 int, H1 int, H2 int, H3 int, "
      "H4 int, H5 int, H6 int, H7 int, H8 int, H9 int, H10 int, H11 int, H12 int, H13 int, "
      "H14 int, H15 int, H16 int, H17 int, H18 int, H19 int, H20 int, H21 int, H22 int, H23 int",
-     "primary key (DayCategCode, DayCateg)", {}},
-    {"HOLIDAYS", "HolidayDate date not null, Description text(60)", "primary key (HolidayDate)",
+     "primary key (DayCategCode, DayCateg)",
      {}},
-    {"NATGROUPS_DET", "NatCode text(10) not null, NatGrp_Code text(10) not null",
-     "primary key (NatCode, NatGrp_Code)", {}},
+    {"HOLIDAYS",
+     "HolidayDate date not null, Description text(60)",
+     "primary key (HolidayDate)",
+     {}},
+    {"NATGROUPS_DET",
+     "NatCode text(10) not null, NatGrp_Code text(10) not null",
+     "primary key (NatCode, NatGrp_Code)",
+     {}},
     {"PRODUCTS",
      "ProdCode text(20) not null, Description text(60), GroupCode text(10), TariffCode text(10), "
      "TaxGroup text(10), BillCode text(10), DayCateg text(10), Serialized text(1)",
-     "primary key (ProdCode)", {"products_group: GroupCode"}},
-    {"COLLECTION_FEES", "CollFeesCode text(10) not null, CollFeesMode text(10), PayModCode text(5)",
-     "primary key (CollFeesCode)", {"collection_fees_paymode: PayModCode"}},
+     "primary key (ProdCode)",
+     {"products_group: GroupCode"}},
+    {"COLLECTION_FEES",
+     "CollFeesCode text(10) not null, CollFeesMode text(10), PayModCode text(5)",
+     "primary key (CollFeesCode)",
+     {"collection_fees_paymode: PayModCode"}},
     {"COLLFEES_DETAILS",
      "CollFeesCode text(10) not null, FromAmount money not null, ToAmount money, "
      "CollectFees money",
-     "primary key (CollFeesCode, FromAmount)", {}},
+     "primary key (CollFeesCode, FromAmount)",
+     {}},
     {"SALES_TRANSACT",
      "Numb int not null, TransCode text(10), Description text(24), AcctType text(5), "
      "SaleType text(5), PayModCode text(5), BillCode text(10), AmountRange text(30)",
-     "primary key (Numb)", {"sales_transact_description: Description"}},
-    {"PAYMENT_TRANSACT", "Numb int not null, Description text(24)", "primary key (Numb)",
+     "primary key (Numb)",
+     {"sales_transact_description: Description"}},
+    {"PAYMENT_TRANSACT",
+     "Numb int not null, Description text(24)",
+     "primary key (Numb)",
      {"payment_transact_description: Description"}},
     {"WAREHOUSE", "WH_Code text(10) not null, Description text(60)", "primary key (WH_Code)", {}},
-    {"BIN", "WH_Code text(10) not null, Bin_Code text(10) not null, Description text(60)",
-     "primary key (WH_Code, Bin_Code)", {}},
+    {"BIN",
+     "WH_Code text(10) not null, Bin_Code text(10) not null, Description text(60)",
+     "primary key (WH_Code, Bin_Code)",
+     {}},
     {"ITEMSTATUS", "Status text(10) not null", "primary key (Status)", {}},
     {"USERS", "Login text(20) not null, UserName text(60)", "primary key (Login)", {}},
 
@@ -103,48 +132,68 @@ const TableDef kMain[] = {
     {"CONTRACT",
      "ContNo text(20) not null, ContCateg text(10), Description text(60), BranchCode text(10), "
      "DefCltCode text(20)",
-     "primary key (ContNo)", {"contract_categ: ContCateg"}},
+     "primary key (ContNo)",
+     {"contract_categ: ContCateg"}},
     {"CLIENT",
      "Code text(20) not null, ContNo text(20) not null, FirstName text(40), SecName text(40), "
      "LastName text(40), Address text(100), Nationality text(10), BranchCode text(10)",
      // A client code may be a customer under several contracts.
-     "primary key (Code, ContNo)", {"client_contract: ContNo"}},
-    {"CONTRACT_WAREHOUSE", "ContNo text(20) not null, WH_Code text(10) not null",
-     "primary key (ContNo, WH_Code)", {}},
-    {"SUBSCRIPTIONS", "ServNumber text(20) not null, ContNo text(20), ClientCode text(20)",
-     "primary key (ServNumber)", {"subscriptions_contract: ContNo, ClientCode"}},
+     "primary key (Code, ContNo)",
+     {"client_contract: ContNo"}},
+    {"CONTRACT_WAREHOUSE",
+     "ContNo text(20) not null, WH_Code text(10) not null",
+     "primary key (ContNo, WH_Code)",
+     {}},
+    {"SUBSCRIPTIONS",
+     "ServNumber text(20) not null, ContNo text(20), ClientCode text(20)",
+     "primary key (ServNumber)",
+     {"subscriptions_contract: ContNo, ClientCode"}},
 
     // Users, rights and pay desks
-    {"GROUPS_MEMBERS", "Login text(20) not null, GroupCode text(20) not null",
-     "primary key (Login, GroupCode)", {}},
-    {"GROUPS_ACCES", "GroupCode text(20) not null, SpecCode text(20) not null, Checked text(1)",
-     "primary key (GroupCode, SpecCode)", {}},
-    {"USERS_EXTRA_ACCES", "Login text(20) not null, SpecCode text(20) not null, Checked text(1)",
-     "primary key (Login, SpecCode)", {}},
+    {"GROUPS_MEMBERS",
+     "Login text(20) not null, GroupCode text(20) not null",
+     "primary key (Login, GroupCode)",
+     {}},
+    {"GROUPS_ACCES",
+     "GroupCode text(20) not null, SpecCode text(20) not null, Checked text(1)",
+     "primary key (GroupCode, SpecCode)",
+     {}},
+    {"USERS_EXTRA_ACCES",
+     "Login text(20) not null, SpecCode text(20) not null, Checked text(1)",
+     "primary key (Login, SpecCode)",
+     {}},
     {"TMP_USERS_ACCES",
      "SpecCode text(20) not null, Group_Acces text(1), Extra_Acces text(1), Login text(20)",
      nullptr,
      {"tmp_users_acces_login: Login, SpecCode"}},
     {"ACCESENTRY",
      "EntryCode text(20) not null, SpecCode text(20), FormName text(40), ObjectName text(60)",
-     "primary key (EntryCode)", {"accesentry_form: FormName, SpecCode"}},
+     "primary key (EntryCode)",
+     {"accesentry_form: FormName, SpecCode"}},
     {"GROUPAMT_LIMIT",
      "GroupCode text(20) not null, DocCode text(10) not null, DayAmt_Limit money, "
      "WeekAmt_Limit money, MonthAmt_Limit money",
-     "primary key (GroupCode, DocCode)", {}},
+     "primary key (GroupCode, DocCode)",
+     {}},
     {"GROUPSAUTH_TRANS",
      "GroupCode text(20) not null, TransType text(10) not null, TransNo int not null",
-     "primary key (GroupCode, TransType, TransNo)", {}},
-    {"PAYDESK", "PaydeskCode text(10) not null, BranchCode text(10), Description text(60)",
-     "primary key (PaydeskCode)", {}},
-    {"PAYDESKUSER", "PaydeskCode text(10) not null, UserLogin text(20) not null",
-     "primary key (PaydeskCode, UserLogin)", {"paydeskuser_login: UserLogin"}},
+     "primary key (GroupCode, TransType, TransNo)",
+     {}},
+    {"PAYDESK",
+     "PaydeskCode text(10) not null, BranchCode text(10), Description text(60)",
+     "primary key (PaydeskCode)",
+     {}},
+    {"PAYDESKUSER",
+     "PaydeskCode text(10) not null, UserLogin text(20) not null",
+     "primary key (PaydeskCode, UserLogin)",
+     {"paydeskuser_login: UserLogin"}},
 
     // Stock and serial numbers
     {"STOCK",
      "ProdCode text(20) not null, WH_Code text(10) not null, Bin_Code text(10) not null, "
      "Status text(10) not null, Quantity int not null default 0",
-     "primary key (ProdCode, WH_Code, Bin_Code, Status)", {}},
+     "primary key (ProdCode, WH_Code, Bin_Code, Status)",
+     {}},
     {"STOCK_SN",
      "ItemNo int not null, ProdCode text(20) not null, WH_Code text(10), Bin_Code text(10), "
      "Status text(10), SerialNo text(30)",
@@ -155,7 +204,8 @@ const TableDef kMain[] = {
      "OperNo int not null, MoveType text(5), MoveDate date, MoveTime text(8), ContNo text(20), "
      "OldStatus text(10), Status text(10), From_WH text(10), From_Bin text(10), To_WH text(10), "
      "To_Bin text(10)",
-     "primary key (OperNo)", {"stock_move_head_contract: ContNo, MoveType"}},
+     "primary key (OperNo)",
+     {"stock_move_head_contract: ContNo, MoveType"}},
     {"STOCK_MOVE_DET",
      "OperNo int not null, ProductCode text(20) not null, Status text(10), UnitPrice money, "
      "Quantity int default 0, QtySelected int default 0, QtyDeclared int default 0, "
@@ -176,7 +226,8 @@ const TableDef kMain[] = {
      "SeqNo int not null, ProdCode text(20), FstItemNo int, FstSerialNo text(30), "
      "LastItemNo int, LastSerialNo text(30), Status text(10), SubmitDateTime text(19), "
      "UpdStatus text(10)",
-     "primary key (SeqNo)", {}},
+     "primary key (SeqNo)",
+     {}},
     {"TMP_KELD_NEWSN",
      "ItemNo int not null, ProdCode text(20), WH_Code text(10), Bin_Code text(10), "
      "Status text(10), SerialNo text(30)",
@@ -241,7 +292,8 @@ const TableDef kMain[] = {
      "UserLogin text(20), PayModCode text(5), SaleDate date, GrossAmount money, "
      "TaxAmount money, DiscAmount money, NetAmount money, PaidAmount money, "
      "Valid_Status text(10), Paid text(3), Delivered text(3), Billed text(3), Note text(255)",
-     "primary key (SaleRef)", {"cashsales_head_invoice: InvoiceNo"}},
+     "primary key (SaleRef)",
+     {"cashsales_head_invoice: InvoiceNo"}},
     {"CASHSALES_DET",
      "SaleRef int not null, ProductCode text(20), UnitPrice money, ProdStatus text(10), "
      "Quantity int, FstSerialNo text(30), GrossAmount money, TaxGroup text(10), "
@@ -262,9 +314,11 @@ const TableDef kMain[] = {
      "PaymodCode text(5), PaymType text(5), AllocType text(10), PayDate date, "
      "CurrencyCode text(5), Paym_DocNo text(30), PdkCode text(10), PdkBranch text(10), "
      "Cashier text(20), HandedAmt money, PaidAmount money, Change money, Note text(255)",
-     "primary key (ReceiptNo)", {"payments_customer: ContNo, ClientCode"}},
+     "primary key (ReceiptNo)",
+     {"payments_customer: ContNo, ClientCode"}},
     {"INVOICEPAYMENT",
-     "InvoiceNo int, SaleRef int, ReceiptNo int, PaidAmount money, InvoiceType text(5)", nullptr,
+     "InvoiceNo int, SaleRef int, ReceiptNo int, PaidAmount money, InvoiceType text(5)",
+     nullptr,
      {"invoicepayment_invoice: InvoiceNo", "invoicepayment_saleref: SaleRef",
       "invoicepayment_receipt: ReceiptNo"}},
 
@@ -287,7 +341,9 @@ const TableDef kMain[] = {
      "Base text(10), TaxRate money, TaxAmount money",
      nullptr,
      {"tmp_opertax_det_trans: TransID, ProductCode"}},
-    {"TMP_STOCK_MOVE_DET", "TransID int not null, ProductCode text(20)", nullptr,
+    {"TMP_STOCK_MOVE_DET",
+     "TransID int not null, ProductCode text(20)",
+     nullptr,
      {"tmp_stock_move_det_trans: TransID"}},
     {"TMP_STOCK_MOVE_SN",
      "TransID int not null, ProductCode text(20), SNRangeCode int, Status text(10), "
@@ -295,16 +351,19 @@ const TableDef kMain[] = {
      nullptr,
      {"tmp_stock_move_sn_trans: TransID, ProductCode"}},
     {"TMP_CASHSALES_TRANSFER",
-     "SaleRef int not null, TransferNo int, ProductCode text(20), Quantity int", nullptr,
+     "SaleRef int not null, TransferNo int, ProductCode text(20), Quantity int",
+     nullptr,
      {"tmp_cashsales_transfer_sale: SaleRef"}},
     {"TMPPAYMENTALLOC",
      "TransID int not null, SaleRef int not null, InvoiceNo int not null, NetAmount money, "
      "PaidAmount money, AssignedAmt money, InvBalance money, InvoiceType text(5), "
      "DueDate text(10)",
      // A document goes into one distribution at most once.
-     "primary key (TransID, SaleRef, InvoiceNo)", {}},
+     "primary key (TransID, SaleRef, InvoiceNo)",
+     {}},
     {"TMPSTOCK",
-     "TransID int, ProdCode text(20), WH_Code text(10), Status text(10), Quantity int", nullptr,
+     "TransID int, ProdCode text(20), WH_Code text(10), Status text(10), Quantity int",
+     nullptr,
      {}},
 };
 
@@ -312,7 +371,8 @@ const TableDef kOperatorStock[] = {
     {"STOCKS",
      "Item_ID int not null, Item_Code text(20), WH_Code text(10), Bin_ID text(10), "
      "Item_No text(30), Flex_Fld3 text(10)",
-     "primary key (Item_ID)", {"stocks_flag: Flex_Fld3"}},
+     "primary key (Item_ID)",
+     {"stocks_flag: Flex_Fld3"}},
 };
 
 QString columnSql(const QString& column, DbKind kind) {
@@ -332,8 +392,8 @@ QString columnSql(const QString& column, DbKind kind) {
     else if (type == QLatin1String("memo"))
         sqlType = QStringLiteral("TEXT");
     else if (type == QLatin1String("money"))
-        sqlType = kind == DbKind::Sqlite ? QStringLiteral("REAL")
-                                         : QStringLiteral("DOUBLE PRECISION");
+        sqlType =
+            kind == DbKind::Sqlite ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION");
     else if (type == QLatin1String("date"))
         // SQLite keeps a bound date as 'yyyy-MM-dd' text, which sorts and compares as a date.
         sqlType = kind == DbKind::Sqlite ? QStringLiteral("TEXT") : QStringLiteral("DATE");
@@ -366,7 +426,7 @@ QStringList statementsOf(const TableDef* begin, const TableDef* end, DbKind kind
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QStringList mainStatements(DbKind kind) {
     return statementsOf(std::begin(kMain), std::end(kMain), kind);
@@ -390,4 +450,4 @@ void create(Db& db, const QStringList& statements) {
     });
 }
 
-}  // namespace Schema
+} // namespace Schema

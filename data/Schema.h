@@ -18,4 +18,4 @@ QStringList mainTables();
 // Runs the statements in one transaction.
 void create(Db& db, const QStringList& statements);
 
-}  // namespace Schema
+} // namespace Schema

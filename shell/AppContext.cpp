@@ -17,12 +17,12 @@ AppContext::~AppContext() = default;
 
 QSettings& AppContext::lastOperationRecord() {
     if (!m_lastOperation) {
-        m_lastOperation = m_lastOperationFile.isEmpty()
-                              ? std::make_unique<QSettings>(QSettings::NativeFormat,
-                                                            QSettings::UserScope,
-                                                            QStringLiteral("Darnwick"),
-                                                            QStringLiteral("Mercanto"))
-                              : std::make_unique<QSettings>(m_lastOperationFile, QSettings::IniFormat);
+        m_lastOperation =
+            m_lastOperationFile.isEmpty()
+                ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                              QStringLiteral("Darnwick"),
+                                              QStringLiteral("Mercanto"))
+                : std::make_unique<QSettings>(m_lastOperationFile, QSettings::IniFormat);
     }
     return *m_lastOperation;
 }

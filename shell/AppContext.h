@@ -25,8 +25,8 @@ class AppContext {
 public:
     struct Options {
         Edition edition = Edition::Mercanto;
-        std::unique_ptr<UserPrompt> prompt;   // defaults to message boxes
-        std::unique_ptr<Clock> clock;         // defaults to the system clock
+        std::unique_ptr<UserPrompt> prompt; // defaults to message boxes
+        std::unique_ptr<Clock> clock;       // defaults to the system clock
         RegionalSettings regional = RegionalSettings::fromSystem();
         // File of the last-operation record; empty means the platform's per-user settings.
         QString lastOperationFile;

@@ -16,9 +16,11 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool xmlAllowed(unsigned char b) { return b >= 0x20 || b == 0x09 || b == 0x0A || b == 0x0D; }
+bool xmlAllowed(unsigned char b) {
+    return b >= 0x20 || b == 0x09 || b == 0x0A || b == 0x0D;
+}
 
-}  // namespace
+} // namespace
 
 QByteArray Cipher::decodeStr(const QByteArray& Data, const QByteArray& Key) {
     return m_ctx.guarded(QStringLiteral("UUTils.decodeStr"), 0, QByteArray(), [&] {

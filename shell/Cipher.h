@@ -42,7 +42,7 @@ public:
     static QByteArray elementBytes(const QString& text);
 
     // Windows-1252 conversions of one character / one byte.
-    static int ansiByte(QChar c);  // -1 when the character has no byte
+    static int ansiByte(QChar c); // -1 when the character has no byte
     static QChar ansiChar(unsigned char b);
 
 private:

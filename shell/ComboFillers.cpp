@@ -5,8 +5,8 @@
 #include "data/Db.h"
 
 #include <QComboBox>
-#include <QSqlRecord>
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 namespace {
 
@@ -18,7 +18,7 @@ QString checkedIdentifier(const QString& name) {
     return name;
 }
 
-}  // namespace
+} // namespace
 
 void ComboFillers::fill(const QString& Sql, const QVariantList& Binds, const QString& FieldName,
                         QComboBox* Combo) {
@@ -46,13 +46,22 @@ bool ComboFillers::FillComboWithTableValue(Table Table, const QString& FieldName
     return m_ctx.guardedVoid(QStringLiteral("UUtils.FillComboWithTableValue"), 0, [&] {
         const char* table = "PRODUCTS";
         switch (Table) {
-        case Table::Products: table = "PRODUCTS"; break;
-        case Table::Users: table = "USERS"; break;
-        case Table::Warehouse: table = "WAREHOUSE"; break;
-        case Table::ItemStatus: table = "ITEMSTATUS"; break;
+        case Table::Products:
+            table = "PRODUCTS";
+            break;
+        case Table::Users:
+            table = "USERS";
+            break;
+        case Table::Warehouse:
+            table = "WAREHOUSE";
+            break;
+        case Table::ItemStatus:
+            table = "ITEMSTATUS";
+            break;
         }
         const QString field = checkedIdentifier(FieldName);
-        fill(QStringLiteral("SELECT %1 FROM %2").arg(field, QLatin1String(table)), {}, field, Combo);
+        fill(QStringLiteral("SELECT %1 FROM %2").arg(field, QLatin1String(table)), {}, field,
+             Combo);
     });
 }
 
@@ -93,8 +102,8 @@ QString ComboFillers::CheckContractUniqueness(const QString& ClientCode) {
         const QStringList contracts = GetClientContractCode(ClientCode);
         if (contracts.size() == 1)
             return contracts.first();
-        m_ctx.prompt().message(Msg::text(contracts.isEmpty() ? Msg::UnknowClientCode
-                                                             : Msg::MoreThanOneContract));
+        m_ctx.prompt().message(
+            Msg::text(contracts.isEmpty() ? Msg::UnknowClientCode : Msg::MoreThanOneContract));
         return QString();
     });
 }

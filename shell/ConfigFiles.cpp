@@ -30,12 +30,12 @@ namespace {
 QDomElement requiredChild(const QDomElement& parent, const QString& name) {
     const QDomElement child = parent.firstChildElement(name);
     if (child.isNull())
-        throw Failure(QStringLiteral("Element \"%1\" not found under \"%2\"")
-                          .arg(name, parent.tagName()));
+        throw Failure(
+            QStringLiteral("Element \"%1\" not found under \"%2\"").arg(name, parent.tagName()));
     return child;
 }
 
-}  // namespace
+} // namespace
 
 QString ConfigFiles::GetFilePath(const QString& Key) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetFilePath"), 0, QString(), [&] {

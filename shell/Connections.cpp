@@ -34,9 +34,15 @@ bool Connections::TQueryConnectParamProc(Target Connection, const QString& Entry
             spec.path = QDir::current().absoluteFilePath(spec.path);
         auto db = std::make_shared<Db>(spec);
         switch (Connection) {
-        case Target::SQLConnect: m_ctx.setDb(db); break;
-        case Target::KELDConnect: m_ctx.setKeld(db); break;
-        case Target::SQLPOSConnect: m_ctx.setPosDb(db); break;
+        case Target::SQLConnect:
+            m_ctx.setDb(db);
+            break;
+        case Target::KELDConnect:
+            m_ctx.setKeld(db);
+            break;
+        case Target::SQLPOSConnect:
+            m_ctx.setPosDb(db);
+            break;
         }
     });
 }

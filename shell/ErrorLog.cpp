@@ -7,8 +7,8 @@
 #include <QFile>
 
 QString ErrorLog::path() const {
-    const QString folder = m_ctx.values().WorkingFolder.isEmpty() ? QDir::currentPath()
-                                                                  : m_ctx.values().WorkingFolder;
+    const QString folder =
+        m_ctx.values().WorkingFolder.isEmpty() ? QDir::currentPath() : m_ctx.values().WorkingFolder;
     return QDir(folder).filePath(fileName());
 }
 
@@ -41,8 +41,8 @@ void ErrorLog::WriteErrorLog(const QString& Location, const QString& Message,
 
 bool ErrorLog::IsDatabaseError(const QString& Message) {
     // The texts come from the string table, so a translated table is matched as well.
-    for (Msg::Id id : {Msg::Index, Msg::FichierValEndommage, Msg::OuvertureTableMaitre,
-                       Msg::EchecTableDetail}) {
+    for (Msg::Id id :
+         {Msg::Index, Msg::FichierValEndommage, Msg::OuvertureTableMaitre, Msg::EchecTableDetail}) {
         if (Message.contains(Msg::text(id), Qt::CaseInsensitive))
             return true;
     }

@@ -6,7 +6,8 @@ namespace Msg {
 namespace {
 
 const char* const kTexts[] = {
-    QT_TRANSLATE_NOOP("Messages", "Impossible to delete ! The record is referenced in the database."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "Impossible to delete ! The record is referenced in the database."),
     QT_TRANSLATE_NOOP("Messages", "Invalid System Date Format !"),
     QT_TRANSLATE_NOOP("Messages", "Mandatory field is missing!"),
     QT_TRANSLATE_NOOP("Messages", ": Record not found !"),
@@ -16,7 +17,9 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Messages", "This product is not serialized !"),
     QT_TRANSLATE_NOOP("Messages", "Unknown Sale Reference !"),
     QT_TRANSLATE_NOOP("Messages", "No Stock available for this item !"),
-    QT_TRANSLATE_NOOP("Messages", " From the Start Sequence,the Available quantity is not enough for this Operation !"),
+    QT_TRANSLATE_NOOP(
+        "Messages",
+        " From the Start Sequence,the Available quantity is not enough for this Operation !"),
     QT_TRANSLATE_NOOP("Messages", "Invoice already selected for this Payment !"),
     QT_TRANSLATE_NOOP("Messages", "Not enough item for this transaction !"),
     QT_TRANSLATE_NOOP("Messages", "Unknown first serial No !"),
@@ -30,7 +33,8 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Messages", "Sale already billed !"),
     QT_TRANSLATE_NOOP("Messages", "Sale billing Failed !"),
     QT_TRANSLATE_NOOP("Messages", "You are not authorised to perform this transaction !"),
-    QT_TRANSLATE_NOOP("Messages", "           Corrupted Index !\rPlease run the database repair utility."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "           Corrupted Index !\rPlease run the database repair utility."),
     QT_TRANSLATE_NOOP("Messages", "Fichier .VAL endommagé ou manquant"),
     QT_TRANSLATE_NOOP("Messages", "L'ouverture de la table maître a échoué"),
     QT_TRANSLATE_NOOP("Messages", "Echec lors de l'ouverture de la table détail"),
@@ -231,13 +235,76 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Messages", "Code"),
     QT_TRANSLATE_NOOP("Messages", "Number"),
     QT_TRANSLATE_NOOP("Messages", "Assign level"),
+    QT_TRANSLATE_NOOP("Messages", "MERCANTO POS"),
+    QT_TRANSLATE_NOOP("Messages", "&Sales"),
+    QT_TRANSLATE_NOOP("Messages", "Other"),
+    QT_TRANSLATE_NOOP("Messages", "Customer List"),
+    QT_TRANSLATE_NOOP("Messages", "Products & Services"),
+    QT_TRANSLATE_NOOP("Messages", "Select Action"),
+    QT_TRANSLATE_NOOP("Messages", "Invoicing"),
+    QT_TRANSLATE_NOOP("Messages", "Transactions"),
+    QT_TRANSLATE_NOOP("Messages", "A propos"),
+    QT_TRANSLATE_NOOP("Messages", "MERCANTO"),
+    QT_TRANSLATE_NOOP("Messages", "OK"),
+    QT_TRANSLATE_NOOP("Messages", "Version 1.0"),
+    QT_TRANSLATE_NOOP("Messages", "Copyright Darnwick"),
+    QT_TRANSLATE_NOOP("Messages", "Point of sale and sales administration"),
+    QT_TRANSLATE_NOOP("Messages", "Database not available - see MsgLog.txt"),
+    QT_TRANSLATE_NOOP("Messages", "Dealers & Agents"),
+    QT_TRANSLATE_NOOP("Messages", "SIM Cards"),
+    QT_TRANSLATE_NOOP("Messages", "Handsets"),
+    QT_TRANSLATE_NOOP("Messages", "Recharge Cards"),
+    QT_TRANSLATE_NOOP("Messages", "Mobile Money Recharge"),
+    QT_TRANSLATE_NOOP("Messages", "Saler"),
+    QT_TRANSLATE_NOOP("Messages", "Agent"),
+    QT_TRANSLATE_NOOP("Messages", "Sale Ref."),
+    QT_TRANSLATE_NOOP("Messages", "Address"),
+    QT_TRANSLATE_NOOP("Messages", "Qty On Hand"),
+    QT_TRANSLATE_NOOP("Messages", "Proforma Invoice valididty"),
+    QT_TRANSLATE_NOOP("Messages", "Net Payable"),
+    QT_TRANSLATE_NOOP("Messages", "Collection Fee"),
+    QT_TRANSLATE_NOOP("Messages", "Save"),
+    QT_TRANSLATE_NOOP("Messages", "Acct. Type"),
+    QT_TRANSLATE_NOOP("Messages", "Sale Type"),
+    QT_TRANSLATE_NOOP("Messages", "Pay Mode"),
+    QT_TRANSLATE_NOOP("Messages", "Amt. Range"),
+    QT_TRANSLATE_NOOP("Messages", "Payment Mode"),
+    QT_TRANSLATE_NOOP("Messages", "Search By"),
+    QT_TRANSLATE_NOOP("Messages", "Unbilled Due"),
+    QT_TRANSLATE_NOOP("Messages", "Unbilled Paid"),
+    QT_TRANSLATE_NOOP("Messages", "Unbilled Balance"),
+    QT_TRANSLATE_NOOP("Messages", "Billed Due"),
+    QT_TRANSLATE_NOOP("Messages", "Billed Paid"),
+    QT_TRANSLATE_NOOP("Messages", "Billed Balance"),
+    QT_TRANSLATE_NOOP("Messages", "Past due"),
+    QT_TRANSLATE_NOOP("Messages", "Total Balance"),
+    QT_TRANSLATE_NOOP("Messages", "User"),
+    QT_TRANSLATE_NOOP("Messages", "Distribution"),
+    QT_TRANSLATE_NOOP("Messages", "InvoiceNo"),
+    QT_TRANSLATE_NOOP("Messages", "Assigned Amount"),
+    QT_TRANSLATE_NOOP("Messages", "Due Date"),
+    QT_TRANSLATE_NOOP("Messages", "Allocated"),
+    QT_TRANSLATE_NOOP("Messages", "Reserve Generated Advance "),
+    QT_TRANSLATE_NOOP("Messages", "Payment Allocation"),
+    QT_TRANSLATE_NOOP("Messages", "Payment Mode Details"),
+    QT_TRANSLATE_NOOP("Messages", "Cheque No"),
+    QT_TRANSLATE_NOOP("Messages", "Bank"),
+    QT_TRANSLATE_NOOP("Messages", "Reverse Options"),
+    QT_TRANSLATE_NOOP("Messages", "Total Reverse"),
+    QT_TRANSLATE_NOOP("Messages", "Partial Reverse"),
+    QT_TRANSLATE_NOOP("Messages", "Remaining Reverse"),
+    QT_TRANSLATE_NOOP("Messages", "&Close"),
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == Count, "one text per identifier");
 
-}  // namespace
+} // namespace
 
-const char* source(Id id) { return kTexts[id]; }
+const char* source(Id id) {
+    return kTexts[id];
+}
 
-QString text(Id id) { return QCoreApplication::translate("Messages", kTexts[id]); }
+QString text(Id id) {
+    return QCoreApplication::translate("Messages", kTexts[id]);
+}
 
-}  // namespace Msg
+} // namespace Msg

@@ -41,7 +41,7 @@ void writeFields(QDomDocument& doc, QDomElement record, std::initializer_list<Fi
     }
 }
 
-}  // namespace
+} // namespace
 
 // Up to three attempts one second apart while the file exists but cannot be opened (held by
 // another program). A missing file is not waited for: it will not appear by itself.

@@ -11,11 +11,11 @@ struct ProgramValues {
     QString CurrentBranch;
     QString CurrentSaleType;
     QString CurrentPaydesk;
-    QDate SessionDate;  // invalid until start-up sets it
+    QDate SessionDate; // invalid until start-up sets it
     QString WorkingFolder;
     QString ReportFolder;
-    QString LocalDataFolder;  // till build only
-    int NextSaleTransNumb = 0;  // the number a new sales transaction code would take
+    QString LocalDataFolder;   // till build only
+    int NextSaleTransNumb = 0; // the number a new sales transaction code would take
 
     // Settings of the PARAMETRES row.
     int DecimalDigits = 0;
@@ -32,7 +32,7 @@ struct DbEntry {
     QString User;
     QString Password;
     QString TestTable;
-    QString Driver;  // optional element; empty means SQLite
+    QString Driver; // optional element; empty means SQLite
 };
 
 struct ConnectionEntries {

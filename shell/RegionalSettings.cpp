@@ -16,7 +16,7 @@ bool normalise(const QString& format, QString& normalised, QChar& separator) {
             ++run;
         if (u == QLatin1Char('D') || u == QLatin1Char('M') || u == QLatin1Char('Y')) {
             if ((u == QLatin1Char('D') || u == QLatin1Char('M')) && run > 2)
-                return false;  // day or month names
+                return false; // day or month names
             if (order.contains(u))
                 return false;
             order += u;
@@ -44,9 +44,11 @@ bool normalise(const QString& format, QString& normalised, QChar& separator) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
-RegionalSettings RegionalSettings::fromSystem() { return fromLocale(QLocale::system()); }
+RegionalSettings RegionalSettings::fromSystem() {
+    return fromLocale(QLocale::system());
+}
 
 RegionalSettings RegionalSettings::fromLocale(const QLocale& locale) {
     RegionalSettings r;

@@ -6,9 +6,10 @@
 namespace {
 // Texts of the string table may break lines with a lone carriage return.
 QString displayed(QString text) {
-    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
-}  // namespace
+} // namespace
 
 void QtUserPrompt::message(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(),

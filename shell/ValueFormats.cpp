@@ -15,8 +15,8 @@ const QString kLoc = QStringLiteral("UUtils.");
 // value = d1.d2...d15 * 10^exp.
 struct Decimal15 {
     bool negative = false;
-    QByteArray digits;  // 15 digits
-    int exp = 0;        // exponent of the first digit
+    QByteArray digits; // 15 digits
+    int exp = 0;       // exponent of the first digit
 };
 
 Decimal15 toDecimal15(double value) {
@@ -37,7 +37,7 @@ Decimal15 toDecimal15(double value) {
     return d;
 }
 
-}  // namespace
+} // namespace
 
 QString ValueFormats::fixedText(double value, int digits, QChar decimalSeparator) {
     if (!std::isfinite(value))
@@ -46,8 +46,8 @@ QString ValueFormats::fixedText(double value, int digits, QChar decimalSeparator
         digits = 0;
     Decimal15 d = toDecimal15(value);
     // Integer digits and fraction digits of the 15-digit value.
-    QByteArray all = d.digits;  // d1 d2 ... d15 with the point after position exp+1
-    int pointPos = d.exp + 1;   // number of digits before the point
+    QByteArray all = d.digits; // d1 d2 ... d15 with the point after position exp+1
+    int pointPos = d.exp + 1;  // number of digits before the point
     if (pointPos <= 0) {
         all.prepend(QByteArray(-pointPos + 1, '0'));
         pointPos = 1;
@@ -276,7 +276,7 @@ QDate ValueFormats::getLocalDate(const QString& ISODate) {
         QDate date = QDate::fromString(local, m_ctx.regional().shortDateFormat);
         const bool twoDigitYear = !m_ctx.regional().shortDateFormat.contains(QLatin1String("yyyy"));
         if (date.isValid() && twoDigitYear && date.year() < 2000)
-            date = date.addYears(100);  // a two-digit year means 20yy
+            date = date.addYears(100); // a two-digit year means 20yy
         if (!date.isValid())
             throw Failure(QStringLiteral("'%1' is not a valid date").arg(local));
         return date;

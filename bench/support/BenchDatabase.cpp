@@ -12,9 +12,11 @@ namespace {
 ConnectionSpec adminSpec() {
     return ConnectionSpec::fromKeywords(QString::fromLocal8Bit(std::getenv("MERCANTO_BENCH_PG")));
 }
-}  // namespace
+} // namespace
 
-bool BenchDatabase::postgresAvailable() { return std::getenv("MERCANTO_BENCH_PG") != nullptr; }
+bool BenchDatabase::postgresAvailable() {
+    return std::getenv("MERCANTO_BENCH_PG") != nullptr;
+}
 
 BenchDatabase::BenchDatabase(DbKind kind) {
     if (kind == DbKind::Sqlite) {

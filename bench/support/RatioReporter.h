@@ -13,13 +13,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     struct Ratio {
         std::string label;
-        std::string numerator;    // benchmark name (as printed)
-        std::string denominator;  // benchmark name
-        bool perSecond;           // compare items per second (else real time per iteration)
+        std::string numerator;   // benchmark name (as printed)
+        std::string denominator; // benchmark name
+        bool perSecond;          // compare items per second (else real time per iteration)
     };
+    RatioReporter()
+        : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override;
     void printRatios(const std::vector<Ratio>& ratios) const;
 
 private:
-    std::map<std::string, std::pair<double, double>> m_figures;  // name -> (items/s, real ns)
+    std::map<std::string, std::pair<double, double>> m_figures; // name -> (items/s, real ns)
 };

@@ -8,8 +8,11 @@ class DbLayerTest : public DbTest {};
 
 TEST_P(DbLayerTest, TextsWithSpecialCharactersAreStoredIntact) {
     const QString texts[] = {
-        QStringLiteral("O'Brien"), QStringLiteral("back\\slash"), QStringLiteral("a;DROP TABLE x;"),
-        QString::fromUtf8("Zoë Ångström Ñandú 中文"), QStringLiteral("\"quoted\" -- comment"),
+        QStringLiteral("O'Brien"),
+        QStringLiteral("back\\slash"),
+        QStringLiteral("a;DROP TABLE x;"),
+        QString::fromUtf8("Zoë Ångström Ñandú 中文"),
+        QStringLiteral("\"quoted\" -- comment"),
         QStringLiteral("%_ wildcards"),
     };
     int i = 0;
@@ -47,7 +50,7 @@ TEST_P(DbLayerTest, TransactionsRollBackUnlessCommittedAndNestAsSavepoints) {
         try {
             db().transaction([&] {
                 db().exec("INSERT INTO Currency (CurCode) VALUES ('USD')");
-                db().exec("INSERT INTO Currency (CurCode) VALUES ('EUR')");  // refused
+                db().exec("INSERT INTO Currency (CurCode) VALUES ('EUR')"); // refused
             });
         } catch (const DbError&) {
         }
@@ -78,7 +81,7 @@ TEST_P(DbLayerTest, AnUnreachableDatabaseFailsEachUseWithAClearMessage) {
     if (spec.kind == DbKind::Sqlite)
         spec.path += ".missing";
     else
-        spec.port = 1;  // nothing listens there
+        spec.port = 1; // nothing listens there
     Db bad(spec);
     for (int i = 0; i < 2; ++i) {
         try {
@@ -122,7 +125,8 @@ TEST(ConnectionSpecTest, EntriesNameSqliteOrPostgres) {
     } cases[] = {
         {"", "data/mercanto.db", DbKind::Sqlite, "", 0, ""},
         {"SQLite", "m.db", DbKind::Sqlite, "", 0, ""},
-        {"PostgreSQL", "db.shop.lan:5433/mercanto", DbKind::Postgres, "db.shop.lan", 5433, "mercanto"},
+        {"PostgreSQL", "db.shop.lan:5433/mercanto", DbKind::Postgres, "db.shop.lan", 5433,
+         "mercanto"},
         {"QPSQL", "mercanto", DbKind::Postgres, "127.0.0.1", 5432, "mercanto"},
         {"", "postgresql://10.0.0.5/shop", DbKind::Postgres, "10.0.0.5", 5432, "shop"},
         {"postgres", "host=h port=6000 dbname=d", DbKind::Postgres, "h", 6000, "d"},
@@ -145,4 +149,4 @@ TEST(ConnectionSpecTest, EntriesNameSqliteOrPostgres) {
 
 MERCANTO_BACKENDS(DbLayerTest);
 
-}  // namespace
+} // namespace

@@ -12,8 +12,8 @@ class NumberingTest : public DbTest {
 protected:
     Numbering numbering() { return Numbering(ctx()); }
     int count(const QString& table, const QString& where, int id) {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, where),
-                           {id})
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(table, where), {id})
             .toInt();
     }
 };
@@ -78,7 +78,8 @@ TEST_P(NumberingTest, ConcurrentTillsNeverDrawTheSameIdentifier) {
         }
     }
     EXPECT_EQ(all.size(), 2u * kPerTill);
-    EXPECT_EQ(db().scalar("SELECT SeqNo FROM MoveSequence WHERE Code = 'ID'").toInt(), 2 * kPerTill);
+    EXPECT_EQ(db().scalar("SELECT SeqNo FROM MoveSequence WHERE Code = 'ID'").toInt(),
+              2 * kPerTill);
 }
 
 TEST_P(NumberingTest, CleanUpRemovesTheRowsOfItsIdentifierOnly) {
@@ -87,8 +88,10 @@ TEST_P(NumberingTest, CleanUpRemovesTheRowsOfItsIdentifierOnly) {
         db().exec("INSERT INTO Tmp_Invoice_Det (TransID, ProductCode) VALUES (?, 'P')", {id});
         db().exec("INSERT INTO Tmp_Invoice_SN (TransID, ProductCode) VALUES (?, 'P')", {id});
         db().exec("INSERT INTO Tmp_OperTax_Det (TransID, ProductCode) VALUES (?, 'P')", {id});
-        db().exec("INSERT INTO Tmp_CashSales_Transfer (SaleRef, ProductCode) VALUES (?, 'P')", {id});
-        db().exec("INSERT INTO TmpPaymentAlloc (TransID, SaleRef, InvoiceNo) VALUES (?, 1, 1)", {id});
+        db().exec("INSERT INTO Tmp_CashSales_Transfer (SaleRef, ProductCode) VALUES (?, 'P')",
+                  {id});
+        db().exec("INSERT INTO TmpPaymentAlloc (TransID, SaleRef, InvoiceNo) VALUES (?, 1, 1)",
+                  {id});
         db().exec("INSERT INTO Tmp_Stock_Move_SN (TransID, ProductCode) VALUES (?, 'P')", {id});
     }
     const struct {
@@ -104,7 +107,7 @@ TEST_P(NumberingTest, CleanUpRemovesTheRowsOfItsIdentifierOnly) {
         EXPECT_EQ(count(t.table, t.column, 5), 0) << t.table;
         EXPECT_EQ(count(t.table, t.column, 6), 1) << t.table;
     }
-    EXPECT_EQ(count("TmpPaymentAlloc", "TransID", 5), 1);  // not a sale table
+    EXPECT_EQ(count("TmpPaymentAlloc", "TransID", 5), 1); // not a sale table
 
     EXPECT_TRUE(numbering().DeletePaymentTempTablesRecords(6));
     EXPECT_EQ(count("TmpPaymentAlloc", "TransID", 6), 0);
@@ -131,4 +134,4 @@ TEST_P(NumberingTest, NextNumbersAndTransactionNumbers) {
 
 MERCANTO_BACKENDS(NumberingTest);
 
-}  // namespace
+} // namespace

@@ -12,11 +12,14 @@ class SchemaTest : public DbTest {};
 TEST_P(SchemaTest, PositionalTablesTakeTheirRowsInColumnOrder) {
     db().exec("INSERT INTO Tmp_Invoice_Det VALUES (7, 'SIM-01', 2.5, 'AVAILABLE', 4, '8923', 10, "
               "'TVA', 1.925, 'D1', 'Rate', 5, 0.5, 11.425, 'BC1')");
-    db().exec("INSERT INTO Tmp_Invoice_SN VALUES (7, 'SIM-01', 2.5, 1, 'AVAILABLE', 500, '8923', 4, "
-              "503, '8926')");
-    db().exec("INSERT INTO Tmp_OperTax_Det VALUES (7, 'SIM-01', 'TVA', 'T1', 'ORIGIN', 19.25, 1.925)");
+    db().exec(
+        "INSERT INTO Tmp_Invoice_SN VALUES (7, 'SIM-01', 2.5, 1, 'AVAILABLE', 500, '8923', 4, "
+        "503, '8926')");
+    db().exec(
+        "INSERT INTO Tmp_OperTax_Det VALUES (7, 'SIM-01', 'TVA', 'T1', 'ORIGIN', 19.25, 1.925)");
     db().exec("INSERT INTO DayCshSale_Head (SaleDate, SaleRef, ContNo, NetAmount, Billed) "
-              "VALUES (?, 7, 'C1', 11.425, 'NO')", {QDate(2024, 12, 31)});
+              "VALUES (?, 7, 'C1', 11.425, 'NO')",
+              {QDate(2024, 12, 31)});
     const QString date = db().dateMark();
     const QString copies[] = {
         "INSERT INTO Invoice_Det SELECT * FROM Tmp_Invoice_Det WHERE TransID = 7",
@@ -25,19 +28,23 @@ TEST_P(SchemaTest, PositionalTablesTakeTheirRowsInColumnOrder) {
         "INSERT INTO CashSales_SN SELECT * FROM Tmp_Invoice_SN WHERE TransID = 7",
         "INSERT INTO SalesTax_Det SELECT TransID, ProductCode, TaxCode, TaxGroup, TaxRate, Base, "
         "TaxAmount FROM Tmp_OperTax_Det WHERE TransID = 7",
-        "INSERT INTO DayCshSale_Det SELECT " + date + ", t.* FROM Tmp_Invoice_Det t WHERE TransID = 7",
-        "INSERT INTO DayCshSale_SN SELECT " + date + ", t.* FROM Tmp_Invoice_SN t WHERE TransID = 7",
+        "INSERT INTO DayCshSale_Det SELECT " + date +
+            ", t.* FROM Tmp_Invoice_Det t WHERE TransID = 7",
+        "INSERT INTO DayCshSale_SN SELECT " + date +
+            ", t.* FROM Tmp_Invoice_SN t WHERE TransID = 7",
         "INSERT INTO CashSales_Head SELECT SaleRef, 99, ContNo, ClientCode, UserLogin, PayModCode, "
         "SaleDate, GrossAmount, TaxAmount, DiscAmount, NetAmount, PaidAmount, Valid_Status, Paid, "
         "Delivered, Billed, Note FROM DayCshSale_Head WHERE SaleRef = 7",
     };
     for (const QString& sql : copies) {
         SCOPED_TRACE(sql.toStdString());
-        const QVariantList binds = sql.contains("?") ? QVariantList{QDate(2024, 12, 31)} : QVariantList{};
+        const QVariantList binds =
+            sql.contains("?") ? QVariantList{QDate(2024, 12, 31)} : QVariantList{};
         EXPECT_EQ(db().exec(sql, binds), 1);
     }
     for (const char* table : {"Invoice_Det", "CashSales_Det", "DayCshSale_Det"}) {
-        auto q = db().query(QStringLiteral("SELECT SaleRef, NetAmount, BillCode, FstSerialNo FROM %1").arg(table));
+        auto q = db().query(
+            QStringLiteral("SELECT SaleRef, NetAmount, BillCode, FstSerialNo FROM %1").arg(table));
         ASSERT_TRUE(q.next()) << table;
         EXPECT_EQ(q.value(0).toInt(), 7);
         EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 11.425);
@@ -45,7 +52,8 @@ TEST_P(SchemaTest, PositionalTablesTakeTheirRowsInColumnOrder) {
         EXPECT_EQ(q.value(3).toString(), "8923");
     }
     for (const char* table : {"Invoice_SN", "CashSales_SN", "DayCshSale_SN"}) {
-        auto q = db().query(QStringLiteral("SELECT LastItemNo, LastSerialNo, Quantity FROM %1").arg(table));
+        auto q = db().query(
+            QStringLiteral("SELECT LastItemNo, LastSerialNo, Quantity FROM %1").arg(table));
         ASSERT_TRUE(q.next()) << table;
         EXPECT_EQ(q.value(0).toInt(), 503);
         EXPECT_EQ(q.value(1).toString(), "8926");
@@ -54,9 +62,12 @@ TEST_P(SchemaTest, PositionalTablesTakeTheirRowsInColumnOrder) {
     EXPECT_EQ(Db::toDate(db().scalar("SELECT SaleDate FROM DayCshSale_SN")), QDate(2024, 12, 31));
     EXPECT_EQ(db().scalar("SELECT TaxGroup FROM SalesTax_Det").toString(), "TVA");
     EXPECT_EQ(db().scalar("SELECT Base FROM SalesTax_Det").toString(), "ORIGIN");
-    EXPECT_DOUBLE_EQ(db().scalar("SELECT NetAmount FROM CashSales_Head WHERE InvoiceNo = 99").toDouble(), 11.425);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT NetAmount FROM CashSales_Head WHERE InvoiceNo = 99").toDouble(),
+        11.425);
     // One column too many is refused.
-    EXPECT_THROW(db().exec("INSERT INTO Invoice_Det SELECT t.*, 1 FROM Tmp_Invoice_Det t"), DbError);
+    EXPECT_THROW(db().exec("INSERT INTO Invoice_Det SELECT t.*, 1 FROM Tmp_Invoice_Det t"),
+                 DbError);
 }
 
 TEST_P(SchemaTest, KeysRefuseWhatTheSystemReliesOnThemToRefuse) {
@@ -72,9 +83,10 @@ TEST_P(SchemaTest, KeysRefuseWhatTheSystemReliesOnThemToRefuse) {
 
 TEST_P(SchemaTest, EveryTableExists) {
     for (const QString& table : Schema::mainTables())
-        EXPECT_NO_THROW(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table))) << table.toStdString();
+        EXPECT_NO_THROW(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)))
+            << table.toStdString();
 }
 
 MERCANTO_BACKENDS(SchemaTest);
 
-}  // namespace
+} // namespace

@@ -43,7 +43,7 @@ TEST(CipherTest, EveryStorableByteRoundTripsThroughAnXmlElement) {
         try {
             Cipher::writeElementText(doc, v, Cipher::elementText(enciphered));
         } catch (const Failure&) {
-            continue;  // control bytes cannot be written in XML; the tool says so
+            continue; // control bytes cannot be written in XML; the tool says so
         }
         root.appendChild(v);
         QDomDocument back;
@@ -61,7 +61,7 @@ TEST(CipherTest, TextValuesRoundTrip) {
     TestContext tc;
     Cipher cipher(tc.ctx());
     for (const QString& plain : {QStringLiteral("mercanto"), QStringLiteral("p@ss'w;rd\\"),
-                                QString::fromUtf8("Zoë Dürr €"), QString()}) {
+                                 QString::fromUtf8("Zoë Dürr €"), QString()}) {
         EXPECT_EQ(cipher.decipherConfigValue(Cipher::encipherConfigValue(plain)), plain);
     }
     // Some values cannot be held by the file; the tool says so instead of writing garbage.
@@ -69,4 +69,4 @@ TEST(CipherTest, TextValuesRoundTrip) {
     EXPECT_THROW(cipher.decipherConfigValue(QString::fromUtf8("中")), Failure);
 }
 
-}  // namespace
+} // namespace

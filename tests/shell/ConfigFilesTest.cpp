@@ -1,5 +1,5 @@
-#include "shell/Cipher.h"
 #include "shell/ConfigFiles.h"
+#include "shell/Cipher.h"
 #include "shell/ParamsFile.h"
 #include "support/TestContext.h"
 
@@ -42,8 +42,7 @@ protected:
 TEST_F(ConfigFilesTest, PathFileKeysAndARelativeDatabaseConfiguration) {
     write("PathConfig.xml", "<Paths><DBConfig>conf/DBConfig.xml</DBConfig>"
                             "<Reports>Reports</Reports></Paths>");
-    write("conf/DBConfig.xml", "<Config><Databases>" +
-                                   entry("Mercanto", "shop", "s3cr'et\\;é") +
+    write("conf/DBConfig.xml", "<Config><Databases>" + entry("Mercanto", "shop", "s3cr'et\\;é") +
                                    entry("KELD", "keld", "", "<Driver>PostgreSQL</Driver>") +
                                    "</Databases></Config>");
     EXPECT_EQ(files().GetFilePath("Reports"), "Reports");
@@ -75,8 +74,8 @@ TEST_F(ConfigFilesTest, BrokenFilesAreLoggedAndLeaveEarlierValues) {
         {"missing config file", "<P><DBConfig>none.xml</DBConfig></P>", "", "UUtils.GetDBParams",
          ""},
         {"entry in other case", "<P><DBConfig>DB.xml</DBConfig></P>",
-         "<C><Databases>" + entry("MERCANTO", "u", "p") + "</Databases></C>",
-         "UUtils.GetDBParams", ""},
+         "<C><Databases>" + entry("MERCANTO", "u", "p") + "</Databases></C>", "UUtils.GetDBParams",
+         ""},
         {"missing element keeps earlier ones", "<P><DBConfig>DB.xml</DBConfig></P>",
          "<C><Databases><Mercanto><Name>shop.db</Name><Password>x</Password></Mercanto>"
          "</Databases></C>",
@@ -101,7 +100,8 @@ TEST_F(ConfigFilesTest, BrokenFilesAreLoggedAndLeaveEarlierValues) {
         EXPECT_EQ(e.User, "");
         const QStringList log = tc.logLines();
         ASSERT_FALSE(log.isEmpty());
-        EXPECT_TRUE(log.join("\n").contains(QLatin1String(c.location))) << log.join("\n").toStdString();
+        EXPECT_TRUE(log.join("\n").contains(QLatin1String(c.location)))
+            << log.join("\n").toStdString();
         EXPECT_TRUE(log.last().contains("UUtils.GetDBParams 0 1.0 Standard"));
     }
 }
@@ -151,7 +151,7 @@ TEST_F(ConfigFilesTest, ParametersFileProblems) {
     // Present but not writable: three attempts one second apart, then nothing, silently.
     write("Params.xml", kParams);
     QFile::setPermissions("Params.xml", QFile::ReadOwner);
-    if (!QFile("Params.xml").open(QIODevice::Append)) {  // root can write anyway
+    if (!QFile("Params.xml").open(QIODevice::Append)) { // root can write anyway
         const int logged = tc.logLines().size();
         EXPECT_FALSE(params.SaveLastClientInfos({"a", "b", "c"}));
         EXPECT_EQ(tc.waitedMs(), 2000);
@@ -169,4 +169,4 @@ TEST_F(ConfigFilesTest, ParametersFileProblems) {
     EXPECT_EQ(c.ContractCode, "keep");
 }
 
-}  // namespace
+} // namespace

@@ -62,10 +62,10 @@ TEST(ErrorLogTest, AnUnwritableFolderLosesTheLineQuietly) {
 
 TEST(ErrorLogTest, GuardedFunctionsLogTheirLocationAndReturnTheFailureValue) {
     TestContext tc;
-    const int r = tc.ctx().guarded("UUtils.Something", 1, -1,
-                                   []() -> int { throw Failure("went wrong"); });
+    const int r =
+        tc.ctx().guarded("UUtils.Something", 1, -1, []() -> int { throw Failure("went wrong"); });
     EXPECT_EQ(r, -1);
     EXPECT_EQ(tc.logLines()[0], "31/12/2024 10:30:00 went wrong UUtils.Something 1 1.0 Standard");
 }
 
-}  // namespace
+} // namespace

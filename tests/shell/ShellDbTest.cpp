@@ -27,8 +27,8 @@ TEST(CodeListsTest, FixedListsAndTypeConversions) {
     QComboBox box;
     box.addItem("stale");
     lists.FillCombo("PAYAMT_RANGE", &box);
-    EXPECT_EQ(itemsOf(box), QStringList({"0 to +9999999999", "-9999999999 to 0",
-                                         "-9999999999 to +9999999999"}));
+    EXPECT_EQ(itemsOf(box),
+              QStringList({"0 to +9999999999", "-9999999999 to 0", "-9999999999 to +9999999999"}));
     lists.FillCombo("YESNO", &box);
     EXPECT_EQ(itemsOf(box), QStringList({"NO", "YES"}));
     lists.FillCombo("NO_SUCH_LIST", &box);
@@ -74,7 +74,7 @@ class ShellDbTest : public DbTest {};
 TEST_P(ShellDbTest, SettingsRowAndCopyCounts) {
     ProgramValues& v = ctx().values();
     v.BaseCurr = "old";
-    EXPECT_TRUE(Parameters(ctx()).getParameters());  // empty table
+    EXPECT_TRUE(Parameters(ctx()).getParameters()); // empty table
     EXPECT_EQ(v.BaseCurr, "");
     EXPECT_EQ(v.DecimalDigits, 0);
     db().exec("INSERT INTO Parametres VALUES (2, '+237', 'XAF', 30, 0.05, 7, 2, 3)");
@@ -93,7 +93,8 @@ TEST_P(ShellDbTest, SettingsRowAndCopyCounts) {
 
 TEST_P(ShellDbTest, FillersAndContractUniqueness) {
     db().exec("INSERT INTO PaydeskUser VALUES ('PD1', 'QZK'), ('PD2', 'QZK'), ('PD3', 'other')");
-    db().exec("INSERT INTO Client (Code, ContNo) VALUES ('ONE', 'C1'), ('TWO', 'C1'), ('TWO', 'C2')");
+    db().exec(
+        "INSERT INTO Client (Code, ContNo) VALUES ('ONE', 'C1'), ('TWO', 'C1'), ('TWO', 'C2')");
     db().exec("INSERT INTO Tariff_Head VALUES ('T1', 'a', 'PRODUCT'), ('T2', 'b', 'INVOICE')");
     ComboFillers fillers(ctx());
     QComboBox box;
@@ -101,7 +102,8 @@ TEST_P(ShellDbTest, FillersAndContractUniqueness) {
     EXPECT_EQ(itemsOf(box), QStringList({"PD1", "PD2"}));
     EXPECT_TRUE(fillers.FillComboWithTableValue(&box));
     EXPECT_EQ(itemsOf(box), QStringList({"T1"}));
-    EXPECT_TRUE(fillers.FillComboWithDataSet("SELECT ContNo FROM Client ORDER BY ContNo", {}, "CONTNO", &box));
+    EXPECT_TRUE(fillers.FillComboWithDataSet("SELECT ContNo FROM Client ORDER BY ContNo", {},
+                                             "CONTNO", &box));
     EXPECT_EQ(itemsOf(box), QStringList({"C1", "C1", "C2"}));
     EXPECT_FALSE(fillers.FillComboWithTableValue(ComboFillers::Table::Users, "Login; --", &box));
 
@@ -136,8 +138,9 @@ TEST_P(ShellDbTest, ConnectReadsBothEntriesAndTheSettings) {
                     .toUtf8());
     };
     const bool pg = spec.kind == DbKind::Postgres;
-    const QString name = pg ? QStringLiteral("%1:%2/%3").arg(spec.host).arg(spec.port).arg(spec.database)
-                            : spec.path;
+    const QString name =
+        pg ? QStringLiteral("%1:%2/%3").arg(spec.host).arg(spec.port).arg(spec.database)
+           : spec.path;
     writeConfig(name, pg ? "PostgreSQL" : "");
     // A PostgreSQL test database keeps its tables in a schema of its own; point the connection
     // at it the way a shop's server would have them in the default one.
@@ -170,4 +173,4 @@ TEST_P(ShellDbTest, ConnectReadsBothEntriesAndTheSettings) {
 
 MERCANTO_BACKENDS(ShellDbTest);
 
-}  // namespace
+} // namespace

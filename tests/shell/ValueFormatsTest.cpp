@@ -65,7 +65,8 @@ TEST_F(ValueFormatsTest, BadDatesGiveNullAndALogLine) {
     EXPECT_FALSE(f().getLocalDate(QStringLiteral("2024/13/45")).isValid());
     const QStringList lines = tc.logLines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].contains("Invalid System Date Format ! UUtils.getLocalDate 0 1.0 Standard"))
+    EXPECT_TRUE(
+        lines[0].contains("Invalid System Date Format ! UUtils.getLocalDate 0 1.0 Standard"))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains("is not a valid date")) << lines[1].toStdString();
 }
@@ -81,9 +82,11 @@ TEST_F(ValueFormatsTest, NumbersInNeutralFormatWhateverTheSeparator) {
     struct {
         double value;
         const char* text;
-    } cases[] = {{1234.5, "1234.5"},   {0.1 + 0.2, "0.3"},      {-2.5, "-2.5"}, {0, "0"},
-                 {1e20, "1E20"},       {0.00001, "0.00001"},    {1.5e-6, "1.5E-6"},
-                 {123456789012345.0, "123456789012345"}, {3 * 0.1, "0.3"}};
+    } cases[] = {{1234.5, "1234.5"}, {0.1 + 0.2, "0.3"},
+                 {-2.5, "-2.5"},     {0, "0"},
+                 {1e20, "1E20"},     {0.00001, "0.00001"},
+                 {1.5e-6, "1.5E-6"}, {123456789012345.0, "123456789012345"},
+                 {3 * 0.1, "0.3"}};
     for (QChar sep : {QLatin1Char('.'), QLatin1Char(',')}) {
         use("dd/MM/yyyy", sep);
         for (const auto& c : cases)
@@ -99,9 +102,15 @@ TEST_F(ValueFormatsTest, FixedTextRoundsHalfAwayFromZeroOnFifteenDigits) {
         int digits;
         double value;
         const char* text;
-    } cases[] = {{2, 2.675, "2,68"},   {2, 1.005, "1,01"},  {2, -2.675, "-2,68"},
-                 {0, 2.5, "3"},        {2, -0.001, "0,00"}, {3, 3 * 0.1, "0,300"},
-                 {2, 1234567.891, "1234567,89"}, {2, 0.0, "0,00"}, {1, 9.96, "10,0"}};
+    } cases[] = {{2, 2.675, "2,68"},
+                 {2, 1.005, "1,01"},
+                 {2, -2.675, "-2,68"},
+                 {0, 2.5, "3"},
+                 {2, -0.001, "0,00"},
+                 {3, 3 * 0.1, "0,300"},
+                 {2, 1234567.891, "1234567,89"},
+                 {2, 0.0, "0,00"},
+                 {1, 9.96, "10,0"}};
     for (const auto& c : cases)
         EXPECT_EQ(f().FloatToFixedStr(c.digits, c.value), c.text) << c.value;
     EXPECT_DOUBLE_EQ(ValueFormats::roundTo(3 * 0.1, 2), 0.3);
@@ -116,7 +125,8 @@ TEST_F(ValueFormatsTest, ZeroPaddingAndStoreTime) {
 }
 
 TEST(RegionalSettingsTest, SystemLocalesAreNormalisedToPaddedFormats) {
-    EXPECT_EQ(RegionalSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates)).shortDateFormat,
+    EXPECT_EQ(RegionalSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates))
+                  .shortDateFormat,
               "MM/dd/yy");
     const auto fr = RegionalSettings::fromLocale(QLocale(QLocale::French, QLocale::France));
     EXPECT_EQ(fr.shortDateFormat, "dd/MM/yyyy");
@@ -124,4 +134,4 @@ TEST(RegionalSettingsTest, SystemLocalesAreNormalisedToPaddedFormats) {
     EXPECT_EQ(RegionalSettings::fromLocale(QLocale::c()).shortDateFormat, "dd/MM/yyyy");
 }
 
-}  // namespace
+} // namespace

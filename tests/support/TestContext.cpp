@@ -9,7 +9,9 @@ TestContext::TestContext(Backend backend, Edition edition, bool withSchema)
     m_ctx->setDb(m_database->connect());
 }
 
-TestContext::TestContext(Edition edition) { build(edition); }
+TestContext::TestContext(Edition edition) {
+    build(edition);
+}
 
 void TestContext::build(Edition edition) {
     AppContext::Options o;

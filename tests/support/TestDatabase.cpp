@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 
-std::vector<Backend> allBackends() { return {Backend::Sqlite, Backend::Postgres}; }
+std::vector<Backend> allBackends() {
+    return {Backend::Sqlite, Backend::Postgres};
+}
 
 std::string backendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
@@ -26,9 +28,11 @@ bool backendAvailable(Backend backend) {
 
 namespace {
 
-ConnectionSpec adminSpec() { return ConnectionSpec::fromKeywords(QString::fromLocal8Bit(std::getenv("MERCANTO_TEST_PG"))); }
+ConnectionSpec adminSpec() {
+    return ConnectionSpec::fromKeywords(QString::fromLocal8Bit(std::getenv("MERCANTO_TEST_PG")));
+}
 
-}  // namespace
+} // namespace
 
 TestDatabase::TestDatabase(Backend backend, bool withSchema)
     : m_backend(backend) {
@@ -36,7 +40,7 @@ TestDatabase::TestDatabase(Backend backend, bool withSchema)
         m_spec.kind = DbKind::Sqlite;
         m_spec.path = QDir(m_dir.path()).filePath(QStringLiteral("mercanto.db"));
         QFile file(m_spec.path);
-        file.open(QIODevice::WriteOnly);  // an empty file is an empty SQLite database
+        file.open(QIODevice::WriteOnly); // an empty file is an empty SQLite database
     } else {
         m_spec = adminSpec();
         m_spec.schema = QStringLiteral("t_%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
@@ -59,4 +63,6 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-std::shared_ptr<Db> TestDatabase::connect() const { return std::make_shared<Db>(m_spec); }
+std::shared_ptr<Db> TestDatabase::connect() const {
+    return std::make_shared<Db>(m_spec);
+}

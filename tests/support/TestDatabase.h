@@ -16,7 +16,9 @@ enum class Backend { Sqlite, Postgres };
 // (libpq keywords); without it those cases are skipped, unless MERCANTO_REQUIRE_PG is set, which
 // CI does, and then they fail.
 std::vector<Backend> allBackends();
-inline void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Sqlite ? "SQLite" : "PostgreSQL"); }
+inline void PrintTo(Backend b, std::ostream* os) {
+    *os << (b == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+}
 std::string backendName(const ::testing::TestParamInfo<Backend>& info);
 // Call first in SetUp: skips or fails a PostgreSQL case without a server. False means stop.
 bool backendAvailable(Backend backend);

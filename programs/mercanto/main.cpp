@@ -1,0 +1,17 @@
+#include "shell/AppContext.h"
+#include "shell/MainForm.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mercanto"));
+
+    AppContext::Options options;
+    options.edition = Edition::Mercanto;
+    AppContext ctx(std::move(options));
+
+    TMainForm mainForm(ctx);
+    mainForm.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,696 @@
+#include "MainForm.h"
+
+#include "AboutBox.h"
+#include "AppContext.h"
+#include "CodeLists.h"
+#include "ComboFillers.h"
+#include "ConfigFiles.h"
+#include "Connections.h"
+#include "Messages.h"
+#include "ui_MainForm.h"
+#include "ui_PaymentTab.h"
+#include "ui_SaleTab.h"
+#include "ui_SalesTransTab.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <span>
+
+// The pictures live in a static library, whose resources are registered by hand.
+static void initShellResources() {
+    Q_INIT_RESOURCE(shell);
+}
+
+namespace {
+
+// Where a handler of this window logs its failures.
+QString at(const char* handler) {
+    return QStringLiteral("TMainForm.") + QLatin1String(handler);
+}
+
+// Width of the navigation pane.
+constexpr int kPaneWidth = 250;
+
+// Picture of each tool button, by index.
+const char* const kToolPictures[] = {
+    ":/icons/add.svg",     ":/icons/edit.svg", ":/icons/refresh.svg",
+    ":/icons/remove.svg",  ":/icons/next.svg", ":/icons/next.svg",
+    ":/icons/serials.svg", ":/icons/tax.svg",  ":/icons/cancel.svg",
+};
+static_assert(std::size(kToolPictures) == TMainForm::kToolButtonCount);
+
+// Hint of each tool button, by index; buttons 4 and 5 carry the same one.
+constexpr Msg::Id kToolHints[] = {
+    Msg::InsertNewRecord,
+    Msg::EditRecord,
+    Msg::GoToPreviousRecord,
+    Msg::DeleteRecord,
+    Msg::GoToNextRecord,
+    Msg::GoToNextRecord,
+    Msg::DisplayItemSerialNumberRange,
+    Msg::DisplayTaxDetails,
+    Msg::CancelCurrentOperation,
+};
+static_assert(std::size(kToolHints) == TMainForm::kToolButtonCount);
+
+// Enabled state of buttons 0 to 7 on the sale tab and on the transactions tab (which the till
+// build also applies to its payment tab). Button 8 is never changed.
+constexpr int kSwitchedButtons = 8;
+constexpr bool kSaleTabStates[kSwitchedButtons] = {true,  false, true, true,
+                                                   false, false, true, true};
+constexpr bool kTransTabStates[kSwitchedButtons] = {true, true, true,  false,
+                                                    true, true, false, false};
+
+// The navigation style: the header colour of the tool panel, used for the tab pages' panels
+// and group boxes, and the darker captions of the panel and the pane's dividers.
+constexpr QRgb kPanelColour = 0xDDE7F4;
+constexpr QRgb kGridColour = 0xF3F7FC;
+const char* const kPanelCaptionStyle =
+    "background:#2F5C8F; color:white; font-weight:bold; padding:5px 8px;";
+const char* const kDividerStyle = "background:#C9D8EC; color:#1D3A5F; font-weight:bold;"
+                                  " padding:4px 6px; border-bottom:1px solid #9DB4D2;";
+
+// The fixed trees of the full build: roots with their leaves "<code> : <description>". The names
+// are sample deployment data, not texts of the program.
+const char* const kDealers[] = {
+    "DL1001 : Central Market Telecom", "DL1002 : Akwa Phone Centre",
+    "DL1003 : Bonaberi Mobile Shop",   "DL1004 : Deido Cellular",
+    "DL1005 : Bepanda Connect",        "DL1006 : Mvog-Mbi Telecom Point",
+    "DL1007 : Biyem-Assi GSM",         "DL1008 : Essos Call Box",
+    "DL1009 : Mokolo Phone Market",    "DL1010 : Bafoussam City Mobile",
+    "DL1011 : Limbe Seaside Telecom",  "DL1012 : Buea Highland Phones",
+    "DL1013 : Kribi Coast Mobile",     "DL1014 : Garoua North Telecom",
+    "DL1015 : Ngaoundere Rail Mobile",
+};
+const char* const kWalkInGroup = "WALKIN : Walk-in";
+const char* const kWalkInLeaves[] = {"CASH : Walk-in customers", "STAFF : Operator staff"};
+
+const char* const kSimCards[] = {"SIM001 : Prepaid SIM card", "SIM002 : Postpaid SIM card",
+                                 "SIM003 : Micro SIM card", "SIM004 : Replacement SIM card"};
+const char* const kHandsets[] = {"HS0101 : Feature phone black", "HS0102 : Feature phone dual SIM",
+                                 "HS0201 : Smartphone 5 inch", "HS0202 : Smartphone 6 inch",
+                                 "HS0301 : Rugged handset"};
+const char* const kRechargeCards[] = {"RC0500 : Recharge card 500", "RC1000 : Recharge card 1000",
+                                      "RC2500 : Recharge card 2500", "RC5000 : Recharge card 5000",
+                                      "RC9999 : Recharge card 10000"};
+const char* const kMobileMoney[] = {"MM0001 : Mobile money top-up"};
+
+struct FixedProducts {
+    Msg::Id group;
+    std::span<const char* const> products;
+};
+const FixedProducts kProducts[] = {
+    {Msg::SimCards, kSimCards},
+    {Msg::Handsets, kHandsets},
+    {Msg::RechargeCards, kRechargeCards},
+    {Msg::MobileMoney, kMobileMoney},
+};
+
+QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption) {
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    node->setText(0, caption);
+    return node;
+}
+
+void showFirstNode(QTreeWidget* tree) {
+    tree->expandAll();
+    if (tree->topLevelItemCount() > 0)
+        tree->setCurrentItem(tree->topLevelItem(0));
+}
+
+// A caption for a control of any kind that shows one.
+struct Caption {
+    QObject* control;
+    Msg::Id text;
+};
+
+void applyCaptions(std::initializer_list<Caption> captions) {
+    for (const Caption& c : captions) {
+        const QString text = Msg::text(c.text);
+        if (auto* label = qobject_cast<QLabel*>(c.control))
+            label->setText(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(c.control))
+            button->setText(text);
+        else if (auto* group = qobject_cast<QGroupBox*>(c.control))
+            group->setTitle(text);
+        else if (auto* menu = qobject_cast<QMenu*>(c.control))
+            menu->setTitle(text);
+        else if (auto* action = qobject_cast<QAction*>(c.control))
+            action->setText(text);
+        else
+            throw Failure(QStringLiteral("No caption for a control of this kind"));
+    }
+}
+
+// The grids get their column titles before any data is bound to them.
+void setGridTitles(QTableView* grid, std::initializer_list<Msg::Id> titles) {
+    auto* model = new QStandardItemModel(0, int(titles.size()), grid);
+    QStringList labels;
+    for (Msg::Id id : titles)
+        labels << Msg::text(id);
+    model->setHorizontalHeaderLabels(labels);
+    grid->setModel(model);
+    // Columns start as wide as their titles; the last one takes what is left.
+    // (the stretched last one never goes below the default size).
+    grid->horizontalHeader()->setDefaultSectionSize(40);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->verticalHeader()->setVisible(false);
+}
+
+void colourPanel(QWidget* panel) {
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, QColor(kPanelColour));
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+}
+
+void colourGrid(QTableView* grid) {
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, QColor(kGridColour));
+    palette.setColor(QPalette::AlternateBase, QColor(kPanelColour));
+    grid->setPalette(palette);
+}
+
+// Sets a combo box's text: selects the matching item, or types the text when there is none.
+void setComboText(QComboBox* combo, const QString& text) {
+    const int index = combo->findText(text);
+    if (index >= 0)
+        combo->setCurrentIndex(index);
+    else
+        combo->setEditText(text);
+}
+
+} // namespace
+
+TMainForm::TMainForm(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent)
+    , m_ctx(ctx)
+    , m_ui(std::make_unique<Ui::MainForm>())
+    , m_saleUi(std::make_unique<Ui::SaleTab>())
+    , m_paymentUi(std::make_unique<Ui::PaymentTab>()) {
+    initShellResources();
+    m_ui->setupUi(this);
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+QTabWidget* TMainForm::pageControl() const {
+    return m_ui->JvgPageControl1;
+}
+
+QToolButton* TMainForm::toolButton(int index) const {
+    return index >= 0 && index < kToolButtonCount ? m_toolButtons[index] : nullptr;
+}
+
+QTreeWidget* TMainForm::customerTree() const {
+    return m_ui->TViewCustomer;
+}
+
+QTreeWidget* TMainForm::productTree() const {
+    return m_ui->TViewProduct;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
+
+void TMainForm::FormCreate() {
+    m_ctx.guardedVoid(QStringLiteral("UUtils."), 0, [&] {
+        // The pane keeps its width when the window grows; the tool panel takes the rest.
+        QSplitter* splitter = m_ui->JvOutlookSplitter1;
+        splitter->setStretchFactor(0, 0);
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({kPaneWidth, std::max(width() - kPaneWidth, kPaneWidth)});
+
+        createNavigationTrees();
+        createToolButtons();
+        createPages();
+        setColours();
+        setCaptions();
+        setValidators();
+        m_aboutBox = new TAboutBox(this);
+        if (m_ctx.isTillane())
+            m_ui->MAbout->setObjectName(QStringLiteral("About"));
+
+        connect(m_ui->BtnOpenDB, &QPushButton::clicked, this, &TMainForm::BtnOpenDBClick);
+        connect(m_ui->JvgPageControl1, &QTabWidget::currentChanged, this,
+                &TMainForm::TSPaymentChange);
+        connect(m_ui->MExit, &QAction::triggered, this, &TMainForm::FileExit1Execute);
+        connect(m_ui->MAbout, &QAction::triggered, this, &TMainForm::HelpAbout1Execute);
+        connect(m_ui->MStockReports, &QAction::triggered, this,
+                [this] { runMenuHook("MStockReportsClick", &TMainForm::MStockReportsClick); });
+        connect(m_ui->MSalesReports, &QAction::triggered, this,
+                [this] { runMenuHook("MSalesReportsClick", &TMainForm::MSalesReportsClick); });
+        // "Day Cash Sale Billing", "Payment" and "Payment Reports" have no command.
+    });
+}
+
+void TMainForm::createNavigationTrees() {
+    QTreeWidget* customers = m_ui->TViewCustomer;
+    if (m_ctx.isTillane()) {
+        // The till build's trees are built from the reference-data cache once it is
+        // downloaded (DrawNavigationTrees).
+        m_ui->JvPage1->setObjectName(QStringLiteral("JvPageSales"));
+        m_ui->TViewProduct->expandAll();
+        m_ui->JvPane->setCurrentWidget(m_ui->JvPage1);
+        return;
+    }
+
+    QTreeWidgetItem* dealers = addNode(customers, nullptr, Msg::text(Msg::DealersAndAgents));
+    for (const char* dealer : kDealers)
+        addNode(customers, dealers, QString::fromUtf8(dealer));
+    QTreeWidgetItem* walkIn = addNode(customers, dealers, QString::fromUtf8(kWalkInGroup));
+    for (const char* leaf : kWalkInLeaves)
+        addNode(customers, walkIn, QString::fromUtf8(leaf));
+    showFirstNode(customers);
+
+    // The full build's product tree is made here, in place of the designed one.
+    auto* products = new QTreeWidget(m_ui->JvPage1);
+    products->setObjectName(QStringLiteral("TViewProduct"));
+    products->setHeaderHidden(true);
+    products->setFrameShape(QFrame::NoFrame);
+    delete m_ui->salesPageLayout->replaceWidget(m_ui->TViewProduct, products);
+    delete m_ui->TViewProduct;
+    m_ui->TViewProduct = products;
+    for (const FixedProducts& group : kProducts) {
+        QTreeWidgetItem* root = addNode(products, nullptr, Msg::text(group.group));
+        for (const char* product : group.products)
+            addNode(products, root, QString::fromUtf8(product));
+    }
+    showFirstNode(products);
+}
+
+void TMainForm::createToolButtons() {
+    for (int i = 0; i < kToolButtonCount; ++i) {
+        auto* button = new QToolButton(m_ui->NTButtons);
+        button->setObjectName(QStringLiteral("ToolBtn%1").arg(i));
+        button->setIcon(QIcon(QString::fromLatin1(kToolPictures[i])));
+        button->setIconSize(QSize(20, 20));
+        button->setMinimumSize(QSize(34, 32));
+        button->setAutoRaise(true);
+        const QString hint = GetToolBtnHint(i);
+        button->setToolTip(hint);
+        button->setStatusTip(hint);
+        m_ui->toolButtonsLayout->insertWidget(i, button);
+        connect(button, &QToolButton::clicked, this, [this, i] { DoToolButtonClick(i); });
+        m_toolButtons[i] = button;
+    }
+}
+
+void TMainForm::createPages() {
+    QTabWidget* pages = m_ui->JvgPageControl1;
+    m_saleTab = new QWidget;
+    m_saleUi->setupUi(m_saleTab);
+    pages->addTab(m_saleTab, Msg::text(Msg::Invoicing));
+    if (!m_ctx.isTillane()) {
+        m_salesTransUi = std::make_unique<Ui::SalesTransTab>();
+        m_salesTransTab = new QWidget;
+        m_salesTransUi->setupUi(m_salesTransTab);
+        pages->addTab(m_salesTransTab, Msg::text(Msg::Transactions));
+    }
+    m_paymentTab = new QWidget;
+    m_paymentUi->setupUi(m_paymentTab);
+    pages->addTab(m_paymentTab, Msg::text(Msg::Payment));
+    pages->setCurrentWidget(m_saleTab);
+    m_currentTab = m_saleTab;
+
+    if (m_ctx.isTillane()) {
+        // The seller is an agent login, and stock messages go to a status bar of the panel.
+        m_saleUi->EdSalerContract->setObjectName(QStringLiteral("EdSalerLogin"));
+        m_saleStatusBar = new QStatusBar(m_ui->NT);
+        m_saleStatusBar->setObjectName(QStringLiteral("SaleStatusBar"));
+        m_saleStatusBar->setSizeGripEnabled(false);
+        m_ui->ntLayout->addWidget(m_saleStatusBar);
+    }
+}
+
+void TMainForm::setColours() {
+    m_ui->NTCaption->setStyleSheet(QString::fromLatin1(kPanelCaptionStyle));
+    m_ui->DivCustomerList->setStyleSheet(QString::fromLatin1(kDividerStyle));
+    m_ui->DivProducts->setStyleSheet(QString::fromLatin1(kDividerStyle));
+    colourPanel(m_ui->NTButtons);
+
+    const Ui::SaleTab& s = *m_saleUi;
+    const Ui::PaymentTab& p = *m_paymentUi;
+    for (QWidget* panel :
+         {static_cast<QWidget*>(s.GbCustomer), static_cast<QWidget*>(s.Panel1),
+          static_cast<QWidget*>(s.POther), static_cast<QWidget*>(s.GBStkIssue),
+          static_cast<QWidget*>(p.PPayContract), static_cast<QWidget*>(p.GbPayAlloc),
+          static_cast<QWidget*>(p.GbPayDistrib), static_cast<QWidget*>(p.pPayBtn)})
+        colourPanel(panel);
+    colourGrid(s.DBGSaleDet);
+    if (m_salesTransUi) {
+        colourPanel(m_salesTransUi->Panel6);
+        colourPanel(m_salesTransUi->PTransDet);
+    }
+}
+
+void TMainForm::setCaptions() {
+    setWindowTitle(Msg::text(Msg::MainCaption));
+    const Ui::MainForm& m = *m_ui;
+    m.JvPane->setItemText(m.JvPane->indexOf(m.JvPage1), Msg::text(Msg::SalesPage));
+    m.JvPane->setItemText(m.JvPane->indexOf(m.JvPage2), Msg::text(Msg::OtherPage));
+    applyCaptions({
+        {m.DivCustomerList, Msg::CustomerList},
+        {m.DivProducts, Msg::ProductsAndServices},
+        {m.NTCaption, Msg::SelectAction},
+        {m.MFile, Msg::File},
+        {m.MExit, Msg::Exit},
+        {m.MSales, Msg::Sales},
+        {m.MCshSaleBill, Msg::DayCashSaleBilling},
+        {m.MPayments, Msg::Payment},
+        {m.MReports, Msg::Reports},
+        {m.MStockReports, Msg::StockReports},
+        {m.MSalesReports, Msg::SalesReport},
+        {m.MPaymtReports, Msg::PaymentReports},
+        {m.MHelp, Msg::HelpMenu},
+        {m.MAbout, Msg::AboutMenu},
+    });
+
+    const Ui::SaleTab& s = *m_saleUi;
+    applyCaptions({
+        {s.GbCustomer, Msg::Sale},
+        {s.LbSaler, m_ctx.isTillane() ? Msg::Agent : Msg::Saler},
+        {s.LbSalerWH, Msg::Warehouse},
+        {s.LbSalerBin, Msg::Bin},
+        {s.LbUserPdk, Msg::Paydesk},
+        {s.LbSaleRef, Msg::SaleRefLabel},
+        {s.LbSaleDate, Msg::Date},
+        {s.LbSaleTrans, Msg::Transaction},
+        {s.LbContractNo, Msg::Contract},
+        {s.LbClient, Msg::Client},
+        {s.LbCltAddr, Msg::Address},
+        {s.LbProduct, Msg::Product},
+        {s.LbTariff, Msg::Tariff},
+        {s.LbProdTaxGp, Msg::Tax},
+        {s.LbAvailQty, Msg::QtyOnHand},
+        {s.Lb1stSN, Msg::StartSN},
+        {s.LbSaleQty, Msg::Quantity},
+        {s.LbUnitPrice, Msg::UnitPrice},
+        {s.LbNetAmount, Msg::Amount},
+        {s.GBStkIssue, Msg::AssignmentInformation},
+        {s.LbStockIssue, Msg::TransferNo},
+        {s.LbPayMode, Msg::Mode},
+        {s.LbCurrency, Msg::Currency},
+        {s.LbReceiptNo, Msg::ReceiptNoLabel},
+        {s.LbDelivered, Msg::Delivered},
+        {s.LbProfValidity, Msg::ProformaInvoiceValidity},
+        {s.LbProfDays, Msg::Days},
+        {s.ChkbBilled, Msg::Billed},
+        {s.LbNote, Msg::Note},
+        {s.LbSaleGrossAmt, Msg::Total},
+        {s.LbDiscAmount, Msg::Discount},
+        {s.LbTaxAmount, Msg::Tax},
+        {s.LbCollectFees, Msg::CollectionFee},
+        {s.LbNetToPay, Msg::NetPayable},
+        {s.LbBalance, Msg::Balance},
+        {s.LbPaidAmount, Msg::Paid},
+        {s.LbChange, Msg::Change},
+        {s.BtnSaleValid, Msg::SavePlain},
+    });
+    setGridTitles(s.DBGSaleDet,
+                  {Msg::Items, Msg::UnitPrice, Msg::Qty, Msg::StartSN, Msg::GrossAmount, Msg::Tax,
+                   Msg::TaxAmount, Msg::DiscCode, Msg::DiscAmountShort, Msg::Total});
+    setGridTitles(s.DBGStkIssueDet,
+                  {Msg::Items, Msg::Qty, Msg::Selected, Msg::Declared, Msg::Returned});
+
+    if (m_salesTransUi) {
+        const Ui::SalesTransTab& t = *m_salesTransUi;
+        applyCaptions({
+            {t.LbTransSearch, Msg::SearchBy},
+            {t.BtnTransQry, Msg::Query},
+            {t.LbTransNo, Msg::Number},
+            {t.LbTransCode, Msg::TransactionCode},
+            {t.LbTransDesc, Msg::Description},
+            {t.LbAcctType, Msg::AccountType},
+            {t.LbSaleType, Msg::SaleTypeTitle},
+            {t.LbPayMod, Msg::PaymentMode},
+            {t.LbTransBillCode, Msg::BillCode},
+            {t.LbTransAmtRange, Msg::AmountRange},
+            {t.BtnTransSave, Msg::SaveButton},
+        });
+        setGridTitles(t.DBGTrans,
+                      {Msg::Code, Msg::Description, Msg::AcctTypeShort, Msg::SaleTypeTitle,
+                       Msg::PayModeTitle, Msg::BillCode, Msg::AmtRangeShort});
+    }
+
+    const Ui::PaymentTab& p = *m_paymentUi;
+    applyCaptions({
+        {p.LbPayContNo, Msg::Contract},
+        {p.LbPayClientCode, Msg::Client},
+        {p.LbPayServNumber, Msg::ServiceNo},
+        {p.LbPayUser, Msg::User},
+        {p.LbPayPdk, Msg::Paydesk},
+        {p.LbUnbilledDue, Msg::UnbilledDue},
+        {p.LbUnbilledPaid, Msg::UnbilledPaid},
+        {p.LbUnbilledBal, Msg::UnbilledBalance},
+        {p.LbPastDue, Msg::PastDue},
+        {p.LbBilledDue, Msg::BilledDue},
+        {p.LbBilledPaid, Msg::BilledPaid},
+        {p.LbBilledBal, Msg::BilledBalance},
+        {p.LbTotalBalance, Msg::TotalBalance},
+        {p.GbPayAlloc, Msg::PaymentAllocation},
+        {p.LbPayAmount, Msg::Amount},
+        {p.LbPayAllocMode, Msg::Mode},
+        {p.LbPayReceiptNo, Msg::ReceiptNoLabel},
+        {p.LbPayCollFees, Msg::CollectionFees},
+        {p.LbPayTrans, Msg::Transaction},
+        {p.GbPayModeDet, Msg::PaymentModeDetails},
+        {p.LbChequeNo, Msg::ChequeNo},
+        {p.LbBank, Msg::Bank},
+        {p.GbRevOptions, Msg::ReverseOptions},
+        {p.LbRevReceiptNo, Msg::ReceiptNoLabel},
+        {p.LbRevInvoiceNo, Msg::InvoiceNoLabel},
+        {p.RbtnTotalRev, Msg::TotalReverse},
+        {p.RbtnPartialRev, Msg::PartialReverse},
+        {p.RbtnRemainingRev, Msg::RemainingReverse},
+        {p.GbPayDistrib, Msg::Distribution},
+        {p.LbPayAllocated, Msg::Allocated},
+        {p.LbPayDistBalance, Msg::Balance},
+        {p.LbPayNote, Msg::Note},
+        {p.ChkbReserveAdvance, Msg::ReserveGeneratedAdvance},
+        {p.BtnPayDistOK, Msg::OkPlain},
+        {p.BtnPayClose, Msg::CloseButton},
+        {p.BtnPaySave, Msg::SaveButton},
+    });
+    setGridTitles(p.DBGPayDistrib, {Msg::InvoiceNoTitle, Msg::Type, Msg::NetAmount, Msg::PaidAmount,
+                                    Msg::AssignedAmount, Msg::Balance, Msg::DueDate});
+}
+
+void TMainForm::setValidators() {
+    const Ui::SaleTab& s = *m_saleUi;
+    const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    s.EdSaleRef->setValidator(new QRegularExpressionValidator(digits, s.EdSaleRef));
+    s.EdSaleQty->setValidator(new QRegularExpressionValidator(digits, s.EdSaleQty));
+    // Amounts are typed with the workstation's decimal separator.
+    const QRegularExpression amount(
+        QStringLiteral("[0-9]*(%1[0-9]*)?")
+            .arg(QRegularExpression::escape(QString(m_ctx.regional().decimalSeparator))));
+    s.EdNetAmount->setValidator(new QRegularExpressionValidator(amount, s.EdNetAmount));
+    s.EdPaidAmount->setValidator(new QRegularExpressionValidator(amount, s.EdPaidAmount));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow() {
+    m_ctx.guardedVoid(at("FormShow"), 0, [&] {
+        ProgramValues& v = m_ctx.values();
+        ConfigFiles files(m_ctx);
+        v.ReportFolder = files.GetFilePath(QStringLiteral("Reports"));
+        v.WorkingFolder = QDir::currentPath();
+        v.TransID = -1;
+        v.SessionDate = files.GetServerDate();
+        v.CurrentUserLogin = QStringLiteral("QZK");
+        v.CurrentUserGroup = QStringLiteral("ADMIN");
+        v.CurrentBranch = QStringLiteral("DEF");
+        // The database is opened once the window is on screen, by the event loop.
+        QMetaObject::invokeMethod(m_ui->BtnOpenDB, &QAbstractButton::click, Qt::QueuedConnection);
+        v.CurrentSaleType = QStringLiteral("CSH");
+    });
+}
+
+void TMainForm::BtnOpenDBClick() {
+    m_ctx.guardedVoid(at("BtnOpenDBClick"), 0, [&] {
+        if (!Connections(m_ctx).Connect()) {
+            // The window stays usable; every later operation logs its own failure.
+            if (!m_dbStatus) {
+                m_dbStatus = new QLabel(m_ui->StatusBar);
+                m_dbStatus->setObjectName(QStringLiteral("LbDbStatus"));
+                m_ui->StatusBar->addPermanentWidget(m_dbStatus);
+            }
+            m_dbStatus->setText(Msg::text(Msg::DatabaseNotAvailable));
+            return;
+        }
+        if (m_ctx.isTillane()) {
+            FillTillPayModeAndCurrency();
+            DrawNavigationTrees();
+            return;
+        }
+        const Ui::SaleTab& s = *m_saleUi;
+        const Ui::SalesTransTab& t = *m_salesTransUi;
+        ComboFillers fillers(m_ctx);
+        const QString payModes = QStringLiteral("SELECT PayModeCode FROM PayMode ORDER BY 1");
+        fillers.FillComboWithDataSet(payModes, {}, QStringLiteral("PayModeCode"), s.CbPayMode);
+        fillers.FillComboWithDataSet(QStringLiteral("SELECT CurCode FROM Currency ORDER BY 1"), {},
+                                     QStringLiteral("CurCode"), s.CbCurrency);
+        setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
+        fillers.FillComboWithDataSet(payModes, {}, QStringLiteral("PayModeCode"), t.CbPayMod);
+        fillers.FillComboWithDataSet(QStringLiteral("SELECT BillCode FROM BillCode ORDER BY 1"), {},
+                                     QStringLiteral("BillCode"), t.CbTransBillCode);
+        CodeLists lists(m_ctx);
+        lists.FillCombo(QStringLiteral("PAYACCT_TYPE"), t.CbAcctType);
+        lists.FillCombo(QStringLiteral("SALE_TYPE"), t.CbSaleType);
+        lists.FillCombo(QStringLiteral("PAYAMT_RANGE"), t.CbTransAmtRange);
+    });
+}
+
+// Till build: the pay modes and currencies of the sale tab. Read from the database for now;
+// the till's local reference-data cache is to take over here.
+void TMainForm::FillTillPayModeAndCurrency() {
+    const Ui::SaleTab& s = *m_saleUi;
+    ComboFillers fillers(m_ctx);
+    fillers.FillComboWithDataSet(QStringLiteral("SELECT PayModeCode FROM PayMode ORDER BY 1"), {},
+                                 QStringLiteral("PayModeCode"), s.CbPayMode);
+    fillers.FillComboWithDataSet(QStringLiteral("SELECT CurCode FROM Currency ORDER BY 1"), {},
+                                 QStringLiteral("CurCode"), s.CbCurrency);
+    setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tool panel and page control
+
+QString TMainForm::GetToolBtnHint(int Index) {
+    return m_ctx.guarded(at("GetToolBtnHint"), 0, QString(), [&] {
+        if (Index < 0 || Index >= kToolButtonCount)
+            return QString();
+        return Msg::text(kToolHints[Index]);
+    });
+}
+
+void TMainForm::DoToolButtonClick(int Index) {
+    m_ctx.guardedVoid(at("DoToolButtonClick"), 0, [&] {
+        QTabWidget* pages = m_ui->JvgPageControl1;
+        if (m_currentTab == m_saleTab) {
+            pages->setVisible(true);
+            pages->setCurrentWidget(m_saleTab);
+            ActiveDeactiveToolBtns();
+            CodeLists(m_ctx).FillCombo(QStringLiteral("YESNO"), m_saleUi->CBDelivered);
+            switch (Index) {
+            case 0:
+                SetNewSale();
+                break;
+            case 2:
+                SaleQuery();
+                break;
+            case 3:
+                RemoveSaleItem();
+                break;
+            case 6:
+                DisplaySNRange();
+                break;
+            case 7:
+                DisplayTaxDet();
+                break;
+            case 8:
+                ProcessSaleCancel();
+                break;
+            default:
+                break;
+            }
+        } else if (!m_ctx.isTillane() && m_currentTab == m_salesTransTab) {
+            pages->setVisible(true);
+            pages->setCurrentWidget(m_salesTransTab);
+            ActiveDeactiveToolBtns();
+            switch (Index) {
+            case 0:
+                SetNewSaleTransaction();
+                break;
+            case 1:
+                SetSaleTransEdition();
+                break;
+            case 3:
+                RemoveSaleTrans();
+                break;
+            case 4:
+                GoToPrevSaleTrans();
+                break;
+            case 5:
+                GoToNextSaleTrans();
+                break;
+            default:
+                break;
+            }
+        } else if (m_ctx.isTillane() && m_currentTab == m_paymentTab) {
+            pages->setVisible(true);
+            pages->setCurrentWidget(m_paymentTab);
+            ActiveDeactiveToolBtns();
+        }
+    });
+}
+
+void TMainForm::ActiveDeactiveToolBtns() {
+    m_ctx.guardedVoid(QStringLiteral("UUtils.ActiveDeactiveToolBtns"), 0, [&] {
+        const bool* states = nullptr;
+        if (m_currentTab == m_saleTab)
+            states = kSaleTabStates;
+        else if (!m_ctx.isTillane() && m_currentTab == m_salesTransTab)
+            states = kTransTabStates;
+        else if (m_ctx.isTillane() && m_currentTab == m_paymentTab)
+            states = kTransTabStates;
+        if (!states)
+            return; // the full build's payment tab keeps the states of the previous tab
+        for (int i = 0; i < kSwitchedButtons; ++i)
+            m_toolButtons[i]->setEnabled(states[i]);
+    });
+}
+
+void TMainForm::TSPaymentChange() {
+    m_ctx.guardedVoid(at("JvgPageControl1Change"), 0, [&] {
+        m_currentTab = m_ui->JvgPageControl1->currentWidget();
+        ActiveDeactiveToolBtns();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu
+
+void TMainForm::FileExit1Execute() {
+    m_ctx.guardedVoid(at("FileExit1Execute"), 0, [&] { QCoreApplication::quit(); });
+}
+
+void TMainForm::HelpAbout1Execute() {
+    m_ctx.guardedVoid(at("HelpAbout1Execute"), 0, [&] { m_aboutBox->exec(); });
+}
+
+void TMainForm::runMenuHook(const char* handler, void (TMainForm::*hook)()) {
+    m_ctx.guardedVoid(at(handler), 0, [&] { (this->*hook)(); });
+}
