@@ -1,5 +1,6 @@
 #include "AppContext.h"
 
+#include <QGuiApplication>
 #include <QSettings>
 #include <QThread>
 
@@ -10,6 +11,7 @@ AppContext::AppContext(Options options)
     , m_regional(options.regional)
     , m_lastOperationFile(options.lastOperationFile)
     , m_sleep(options.sleep ? options.sleep : [](int ms) { QThread::msleep(ms); })
+    , m_reportOutput(options.reportOutput)
     , m_log(*this)
     , m_formats(*this) {}
 
@@ -46,4 +48,21 @@ Db& AppContext::keld() {
 void AppContext::reportFailure(const QString& location, int number, const std::exception& e) {
     m_log.WriteErrorLog(location, failureMessage(e), QStringLiteral("1.0"), number,
                         QStringLiteral("Standard"));
+}
+
+bool ReportOutput::toPdf() const {
+    Mode m = mode;
+    if (m == Mode::Auto) {
+        const QByteArray asked = qgetenv("MERCANTO_REPORT_OUTPUT").toLower();
+        if (asked == "pdf")
+            m = Mode::Pdf;
+        else if (asked == "preview")
+            m = Mode::Preview;
+    }
+    if (m != Mode::Auto)
+        return m == Mode::Pdf;
+    // Without a screen to show a preview on, the document goes to a file.
+    const QString platform = QGuiApplication::platformName();
+    return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
+           platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }

@@ -18,6 +18,15 @@ class QSettings;
 
 enum class Edition { Mercanto, Tillane };
 
+// Where printed documents go: the preview window on a desktop, a PDF file in the documents
+// folder without a display (or when asked: MERCANTO_REPORT_OUTPUT=pdf|preview).
+struct ReportOutput {
+    enum class Mode { Auto, Preview, Pdf };
+    Mode mode = Mode::Auto;
+    QString documentsFolder;  // empty: "Documents" in the working folder
+    bool toPdf() const;
+};
+
 // Everything the program shares: the edition, the program-wide values, the connections, the
 // error log, the user prompts, the clock and the regional settings. Built once by main() (or by
 // a test over its own database) and handed by reference to whatever needs it.
@@ -32,6 +41,7 @@ public:
         QString lastOperationFile;
         // How the retry loops wait; tests replace it so that they do not sleep.
         std::function<void(int ms)> sleep;
+        ReportOutput reportOutput;
     };
 
     explicit AppContext(Options options);
@@ -60,6 +70,7 @@ public:
     // out when the event loop is idle and when the context goes.
     QSettings& lastOperationRecord();
     void sleep(int ms) const { m_sleep(ms); }
+    ReportOutput& reportOutput() { return m_reportOutput; }
 
     // The main database. Throws a Failure when no database has been configured.
     Db& db();
@@ -91,6 +102,7 @@ private:
     QString m_lastOperationFile;
     std::function<void(int)> m_sleep;
     std::unique_ptr<QSettings> m_lastOperation;
+    ReportOutput m_reportOutput;
     ErrorLog m_log;
     ValueFormats m_formats;
     std::shared_ptr<Db> m_db;

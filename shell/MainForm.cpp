@@ -11,6 +11,8 @@
 #include "ui_PaymentTab.h"
 #include "ui_SaleTab.h"
 #include "ui_SalesTransTab.h"
+#include "printing/DocumentDialogs.h"
+#include "transcodes/SalesTransTab.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +21,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
@@ -249,6 +253,9 @@ void TMainForm::FormCreate() {
         setCaptions();
         setValidators();
         m_aboutBox = new TAboutBox(this);
+        // The document dialogs exist, hidden, for the whole run.
+        new TFSaleTicket(m_ctx, this);
+        new TFReceipt(m_ctx, this);
         if (m_ctx.isTillane())
             m_ui->MAbout->setObjectName(QStringLiteral("About"));
 
@@ -262,6 +269,18 @@ void TMainForm::FormCreate() {
         connect(m_ui->MSalesReports, &QAction::triggered, this,
                 [this] { runMenuHook("MSalesReportsClick", &TMainForm::MSalesReportsClick); });
         // "Day Cash Sale Billing", "Payment" and "Payment Reports" have no command.
+
+        if (m_salesTransUi) {
+            m_transTab = new SalesTransTab(m_ctx, m_salesTransTab,
+                                           SalesTransTab::Host::MainWindow,
+                                           QStringLiteral("TMainForm"));
+            connect(m_salesTransUi->BtnTransSave, &QPushButton::clicked, m_transTab,
+                    &SalesTransTab::Save);
+            connect(m_salesTransUi->BtnTransQry, &QPushButton::clicked, m_transTab,
+                    &SalesTransTab::Search);
+            connect(m_salesTransUi->EdTransValue, &QLineEdit::returnPressed, m_transTab,
+                    &SalesTransTab::Search);
+        }
     });
 }
 
@@ -677,7 +696,34 @@ void TMainForm::TSPaymentChange() {
     m_ctx.guardedVoid(at("JvgPageControl1Change"), 0, [&] {
         m_currentTab = m_ui->JvgPageControl1->currentWidget();
         ActiveDeactiveToolBtns();
+        if (m_transTab && m_currentTab == m_salesTransTab)
+            m_transTab->TSSalesTransEnter();
     });
+}
+
+void TMainForm::SetNewSaleTransaction() {
+    if (m_transTab)
+        m_transTab->New();
+}
+
+void TMainForm::SetSaleTransEdition() {
+    if (m_transTab)
+        m_transTab->Edit();
+}
+
+void TMainForm::RemoveSaleTrans() {
+    if (m_transTab)
+        m_transTab->Delete();
+}
+
+void TMainForm::GoToPrevSaleTrans() {
+    if (m_transTab)
+        m_transTab->Prior();
+}
+
+void TMainForm::GoToNextSaleTrans() {
+    if (m_transTab)
+        m_transTab->Next();
 }
 
 // ---------------------------------------------------------------------------------------------

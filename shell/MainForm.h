@@ -11,6 +11,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class SalesTransTab;
 class TAboutBox;
 
 namespace Ui {
@@ -46,6 +47,7 @@ public:
     QTreeWidget* customerTree() const;
     QTreeWidget* productTree() const;
     QStatusBar* saleStatusBar() const { return m_saleStatusBar; } // null in the full build
+    SalesTransTab* salesTransactions() const { return m_transTab; } // null in the till build
     TAboutBox* aboutBox() const { return m_aboutBox; }
 
     // The hint of tool button Index; empty for an index without a button.
@@ -66,11 +68,11 @@ protected:
     virtual void DisplayTaxDet() {}
     virtual void ProcessSaleCancel() {}
     // Transactions tab commands (full build).
-    virtual void SetNewSaleTransaction() {}
-    virtual void SetSaleTransEdition() {}
-    virtual void RemoveSaleTrans() {}
-    virtual void GoToPrevSaleTrans() {}
-    virtual void GoToNextSaleTrans() {}
+    virtual void SetNewSaleTransaction();
+    virtual void SetSaleTransEdition();
+    virtual void RemoveSaleTrans();
+    virtual void GoToPrevSaleTrans();
+    virtual void GoToNextSaleTrans();
     // Report windows of the menu.
     virtual void MStockReportsClick() {}
     virtual void MSalesReportsClick() {}
@@ -108,5 +110,6 @@ private:
     QStatusBar* m_saleStatusBar = nullptr;
     QLabel* m_dbStatus = nullptr;
     TAboutBox* m_aboutBox = nullptr;
+    SalesTransTab* m_transTab = nullptr;
     bool m_shown = false;
 };

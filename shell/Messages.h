@@ -295,6 +295,16 @@ enum Id : int {
     PartialReverse,
     RemainingReverse,
     CloseButton,
+    // Sales transaction codes
+    SalesTransactions,
+    NumberTakenMeanwhile,
+    SaveFailedSeeLog,
+    // Printing
+    ReportProjectMissing,
+    SaveAsPdf,
+    SalesInvoice,
+    ReportPreview,
+    DocumentWritten,
     Count
 };
 

@@ -1,5 +1,7 @@
 #include "WorkingFolder.h"
 
+#include "printing/ReportTemplates.h"
+
 #include "data/Schema.h"
 #include "shell/AppContext.h"
 #include "shell/Cipher.h"
@@ -192,10 +194,7 @@ void WorkingFolder::writeParams(const LastSaler& seller, const LastClient& clien
 }
 
 void WorkingFolder::installReports() const {
-    if (!m_dir.mkpath(reportsFolderName()))
-        throw Failure(QStringLiteral("Cannot create the folder \"%1\"")
-                          .arg(QDir::toNativeSeparators(filePath(reportsFolderName()))));
-    // The report templates are copied here once they exist.
+    ReportTemplates::install(filePath(reportsFolderName()));
 }
 
 QString WorkingFolder::ddl(DbKind kind) {

@@ -1,0 +1,75 @@
+#include "printing/ReportTemplate.h"
+#include "shell/Failure.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kHead = "<meta name=\"report\" content=\"Report1\">";
+
+QString page(const QString& body) { return QString::fromLatin1(kHead) + body; }
+
+TEST(ReportTemplateTest, ParametersAndRowsReachThePageAsText) {
+    const ReportTemplate t(page("<p>{{Client}} owes {{ Amount | money }}</p><table>"
+                                "<!-- rows RvDSCInvoices --><tr><td>{{InvoiceNo}}</td>"
+                                "<td>{{NetAmount|money}}</td><td>{{Client}}</td></tr>"
+                                "<!-- end rows --></table>{{Unknown}}."),
+                           "Report1");
+    ReportConnection rows{"RvDSCInvoices", {"INVOICENO", "NETAMOUNT"}, {{7, 10.5}, {8, 0.125}}};
+    ReportTemplate::Formats f;
+    f.decimalSeparator = QLatin1Char(',');
+    const QString html = t.render({{"Client", "<b>Tom & {{Jerry}}</b>"}, {"Amount", "1234.5"}},
+                                  {rows}, f);
+    // Characters that mean something in HTML are escaped; a value is never expanded again.
+    EXPECT_TRUE(html.contains("<p>&lt;b&gt;Tom &amp; {{Jerry}}&lt;/b&gt; owes 1234,50</p>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<tr><td>7</td><td>10,50</td><td>&lt;b&gt;"));
+    EXPECT_TRUE(html.contains("<tr><td>8</td><td>0,13</td>"));
+    EXPECT_TRUE(html.endsWith("</table>."));
+    EXPECT_EQ(t.connectionNames(), QStringList({"RvDSCInvoices"}));
+    // Blanks and line breaks of a value are kept.
+    EXPECT_EQ(ReportTemplate(page("{{A}}"), "Report1").render({{"A", "x   y\nz"}}, {}, f),
+              QString::fromLatin1(kHead) + "x&nbsp;&nbsp; y<br>z");
+    // A connection the run does not supply gives no rows.
+    EXPECT_FALSE(t.render({}, {}, f).contains("<tr>"));
+}
+
+TEST(ReportTemplateTest, BrokenTemplatesAreRefusedWithTheReason) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"<p>no report name</p>", "Report \"Report1\" not found"},
+        {"<meta name=\"report\" content=\"Report2\">", "Report \"Report1\" not found"},
+        {"<!-- rows A --><p>", "not closed"},
+        {"<p><!-- end rows -->", "without \"rows\""},
+        {"<!-- rows A --><!-- rows B --><!-- end rows --><!-- end rows -->", "cannot be nested"},
+        {"<meta name=\"page\" content=\"receipt wide\">", "receipt width"},
+        {"<meta name=\"page\" content=\"B4\">", "Unknown page size"},
+    };
+    for (const auto& c : cases) {
+        QString text = QString::fromLatin1(c.text);
+        if (!text.contains("name=\"report\""))
+            text.prepend(QString::fromLatin1(c.reason).startsWith("Report") ? "" : kHead);
+        try {
+            ReportTemplate t(text, "Report1");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const Failure& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ReportTemplateTest, PageSettings) {
+    EXPECT_DOUBLE_EQ(ReportTemplate(page("<meta name=\"page\" content=\"receipt 80\">"), "Report1")
+                         .page()
+                         .receiptWidthMm,
+                     80);
+    const ReportTemplate a5(page("<meta name=\"page\" content=\"A5\"><meta name=\"orientation\" "
+                                 "content=\"landscape\">"),
+                            "Report1");
+    EXPECT_EQ(a5.page().size, "A5");
+    EXPECT_TRUE(a5.page().landscape);
+}
+
+}  // namespace
