@@ -152,6 +152,8 @@ void SalesTransTab::DisplaySaleTrans(const QString& Mode, const QString& Key, co
                 items << new QStandardItem(v);
             m_model->appendRow(items);
         }
+        m_grid->resizeColumnsToContents();
+        m_grid->horizontalHeader()->setStretchLastSection(true);
         int row = 0;
         for (int i = 0; i < m_rows.size(); ++i) {
             if (m_rows.at(i).Numb == keepNumb)
