@@ -52,8 +52,10 @@ const TableDef kMain[] = {
      "TaxGroup text(10) not null, Description text(60), GroupType text(10)",
      "primary key (TaxGroup)",
      {}},
+    // TaxOrder orders the taxes of a group: a "TAXED" tax includes the taxes before it.
     {"TAXGROUP_DET",
-     "TaxGroup text(10) not null, TaxCode text(10) not null, Base text(10), RateValue money",
+     "TaxGroup text(10) not null, TaxCode text(10) not null, Base text(10), RateValue money, "
+     "TaxOrder int",
      "primary key (TaxGroup, TaxCode)",
      {}},
     {"TAX_EXCEPTION",

@@ -15,6 +15,7 @@
 
 class Db;
 class QSettings;
+class RefDataCache;
 
 enum class Edition { Mercanto, Tillane };
 
@@ -23,7 +24,7 @@ enum class Edition { Mercanto, Tillane };
 struct ReportOutput {
     enum class Mode { Auto, Preview, Pdf };
     Mode mode = Mode::Auto;
-    QString documentsFolder;  // empty: "Documents" in the working folder
+    QString documentsFolder; // empty: "Documents" in the working folder
     bool toPdf() const;
 };
 
@@ -79,6 +80,9 @@ public:
     // The till build's second connection to the main database, for the reference-data download.
     Db& posDb() { return m_pos ? *m_pos : db(); }
     void setPosDb(std::shared_ptr<Db> db) { m_pos = std::move(db); }
+    // The till build's reference-data cache; null in the full build.
+    RefDataCache* posCache() const { return m_posCache.get(); }
+    void setPosCache(std::shared_ptr<RefDataCache> cache) { m_posCache = std::move(cache); }
     // The operator's stock database (absent in the till build).
     Db& keld();
     bool hasKeld() const { return m_keld != nullptr; }
@@ -108,6 +112,7 @@ private:
     std::shared_ptr<Db> m_db;
     std::shared_ptr<Db> m_keld;
     std::shared_ptr<Db> m_pos;
+    std::shared_ptr<RefDataCache> m_posCache;
 };
 
 template <class T, class F>

@@ -7,12 +7,14 @@
 #include "ConfigFiles.h"
 #include "Connections.h"
 #include "Messages.h"
+#include "printing/DocumentDialogs.h"
+#include "refdata/NavigationTrees.h"
+#include "refdata/RefDataCache.h"
+#include "transcodes/SalesTransTab.h"
 #include "ui_MainForm.h"
 #include "ui_PaymentTab.h"
 #include "ui_SaleTab.h"
 #include "ui_SalesTransTab.h"
-#include "printing/DocumentDialogs.h"
-#include "transcodes/SalesTransTab.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -22,13 +24,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -213,6 +217,9 @@ TMainForm::TMainForm(AppContext& ctx, QWidget* parent)
     , m_saleUi(std::make_unique<Ui::SaleTab>())
     , m_paymentUi(std::make_unique<Ui::PaymentTab>()) {
     initShellResources();
+    // The till keeps its reference data in memory (its own data module).
+    if (m_ctx.isTillane() && !m_ctx.posCache())
+        m_ctx.setPosCache(std::make_shared<RefDataCache>(m_ctx));
     m_ui->setupUi(this);
     FormCreate();
 }
@@ -240,6 +247,8 @@ QTreeWidget* TMainForm::productTree() const {
 
 void TMainForm::FormCreate() {
     m_ctx.guardedVoid(QStringLiteral("UUtils."), 0, [&] {
+        if (m_ctx.isTillane() && m_ctx.values().LocalDataFolder.isEmpty())
+            m_ctx.values().LocalDataFolder = RefDataCache::defaultLocalDataFolder();
         // The pane keeps its width when the window grows; the tool panel takes the rest.
         QSplitter* splitter = m_ui->JvOutlookSplitter1;
         splitter->setStretchFactor(0, 0);
@@ -271,8 +280,7 @@ void TMainForm::FormCreate() {
         // "Day Cash Sale Billing", "Payment" and "Payment Reports" have no command.
 
         if (m_salesTransUi) {
-            m_transTab = new SalesTransTab(m_ctx, m_salesTransTab,
-                                           SalesTransTab::Host::MainWindow,
+            m_transTab = new SalesTransTab(m_ctx, m_salesTransTab, SalesTransTab::Host::MainWindow,
                                            QStringLiteral("TMainForm"));
             connect(m_salesTransUi->BtnTransSave, &QPushButton::clicked, m_transTab,
                     &SalesTransTab::Save);
@@ -292,6 +300,9 @@ void TMainForm::createNavigationTrees() {
         m_ui->JvPage1->setObjectName(QStringLiteral("JvPageSales"));
         m_ui->TViewProduct->expandAll();
         m_ui->JvPane->setCurrentWidget(m_ui->JvPage1);
+        // Their clicks put a contract or a product into the sale screen.
+        m_ui->TViewCustomer->viewport()->installEventFilter(this);
+        m_ui->TViewProduct->viewport()->installEventFilter(this);
         return;
     }
 
@@ -570,6 +581,17 @@ void TMainForm::BtnOpenDBClick() {
             return;
         }
         if (m_ctx.isTillane()) {
+            // The reference data for the sale, downloaded while the window stays responsive.
+            m_ctx.posCache()->GetSetupData([this](int done, int total, const QString& table) {
+                if (done < total)
+                    m_ui->StatusBar->showMessage(Msg::text(Msg::DownloadingReferenceData)
+                                                     .arg(table)
+                                                     .arg(done + 1)
+                                                     .arg(total));
+                else
+                    m_ui->StatusBar->clearMessage();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
             FillTillPayModeAndCurrency();
             DrawNavigationTrees();
             return;
@@ -592,16 +614,90 @@ void TMainForm::BtnOpenDBClick() {
     });
 }
 
-// Till build: the pay modes and currencies of the sale tab. Read from the database for now;
-// the till's local reference-data cache is to take over here.
+// Till build: the pay modes and currencies of the sale tab, from the reference-data cache.
 void TMainForm::FillTillPayModeAndCurrency() {
     const Ui::SaleTab& s = *m_saleUi;
-    ComboFillers fillers(m_ctx);
-    fillers.FillComboWithDataSet(QStringLiteral("SELECT PayModeCode FROM PayMode ORDER BY 1"), {},
-                                 QStringLiteral("PayModeCode"), s.CbPayMode);
-    fillers.FillComboWithDataSet(QStringLiteral("SELECT CurCode FROM Currency ORDER BY 1"), {},
-                                 QStringLiteral("CurCode"), s.CbCurrency);
+    RefDataCache* cache = m_ctx.posCache();
+    cache->fillCombo(QStringLiteral("PaymodeCDS"), QStringLiteral("PayModeCode"), s.CbPayMode);
+    cache->fillCombo(QStringLiteral("CurrencyCDS"), QStringLiteral("CurCode"), s.CbCurrency);
     setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
+}
+
+void TMainForm::DrawNavigationTrees() {
+    NavigationTrees trees(m_ctx);
+    trees.DrawCustomerTree(m_ui->TViewCustomer);
+    trees.DrawProductTree(m_ui->TViewProduct);
+}
+
+bool TMainForm::onCaption(QTreeWidget* tree, const QPoint& viewportPos) {
+    QTreeWidgetItem* item = tree->itemAt(viewportPos);
+    if (!item)
+        return false;
+    const QRect cell = tree->visualItemRect(item);
+    const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+    const int left = cell.left() + margin;
+    const int right = left + tree->fontMetrics().horizontalAdvance(item->text(0));
+    return viewportPos.x() >= left && viewportPos.x() <= right;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    const bool release = event->type() == QEvent::MouseButtonRelease;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    if (m_ctx.isTillane() && (release || doubleClick)) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint pos = mouse->position().toPoint();
+        if (watched == m_ui->TViewCustomer->viewport() && onCaption(m_ui->TViewCustomer, pos)) {
+            m_ui->TViewCustomer->setCurrentItem(m_ui->TViewCustomer->itemAt(pos));
+            if (release)
+                TViewCustomerClick();
+            else
+                TViewCustomerDblClick();
+        } else if (doubleClick && watched == m_ui->TViewProduct->viewport() &&
+                   onCaption(m_ui->TViewProduct, pos)) {
+            m_ui->TViewProduct->setCurrentItem(m_ui->TViewProduct->itemAt(pos));
+            TViewProductDblClick();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::TViewCustomerClick() {
+    m_ctx.guardedVoid(at("TViewCustomerClick"), 0, [&] {
+        if (!m_ui->JvgPageControl1->isVisible() || m_currentTab != m_saleTab)
+            return;
+        m_saleUi->EdContractNo->setText(
+            NavigationTrees(m_ctx).GetSelectedNodeInfos(m_ui->TViewCustomer));
+        m_saleUi->EdContractNo->setFocus();
+    });
+}
+
+void TMainForm::TViewCustomerDblClick() {
+    m_ctx.guardedVoid(at("TViewCustomerDblClick"), 0, [&] {
+        const QString code = NavigationTrees(m_ctx).GetSelectedNodeInfos(m_ui->TViewCustomer);
+        m_ui->JvgPageControl1->setCurrentWidget(m_saleTab);
+        m_currentTab = m_saleTab;
+        DoToolButtonClick(0);
+        const Ui::SaleTab& s = *m_saleUi;
+        s.EdContractNo->setText(code);
+        s.EdContractDesc->clear();
+        s.CbClient->clear();
+        s.CbClient->setEditText(QString());
+        s.EdCltName->clear();
+        s.EdCltAddr->clear();
+        s.EdContractNo->setFocus();
+    });
+}
+
+void TMainForm::TViewProductDblClick() {
+    m_ctx.guardedVoid(at("TViewProductClick"), 0, [&] {
+        if (m_saleStatusBar)
+            m_saleStatusBar->clearMessage();
+        if (!m_ui->JvgPageControl1->isVisible() || m_currentTab != m_saleTab)
+            return;
+        setComboText(m_saleUi->CbProduct,
+                     NavigationTrees(m_ctx).GetSelectedNodeInfos(m_ui->TViewProduct));
+        m_saleUi->CbProduct->setFocus();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,7 +46,7 @@ public:
     QToolButton* toolButton(int index) const;
     QTreeWidget* customerTree() const;
     QTreeWidget* productTree() const;
-    QStatusBar* saleStatusBar() const { return m_saleStatusBar; } // null in the full build
+    QStatusBar* saleStatusBar() const { return m_saleStatusBar; }   // null in the full build
     SalesTransTab* salesTransactions() const { return m_transTab; } // null in the till build
     TAboutBox* aboutBox() const { return m_aboutBox; }
 
@@ -77,7 +77,8 @@ protected:
     virtual void MStockReportsClick() {}
     virtual void MSalesReportsClick() {}
     // Till build: builds the customer and product trees once the database is open.
-    virtual void DrawNavigationTrees() {}
+    virtual void DrawNavigationTrees();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -91,6 +92,11 @@ private:
     void BtnOpenDBClick();
     // Till build: the pay modes and currencies (from the database until the local cache exists).
     void FillTillPayModeAndCurrency();
+    // Till build: the navigation trees' clicks, acting only when the pointer is on a caption.
+    void TViewCustomerClick();
+    void TViewCustomerDblClick();
+    void TViewProductDblClick();
+    static bool onCaption(QTreeWidget* tree, const QPoint& viewportPos);
     void TSPaymentChange();
     void FileExit1Execute();
     void HelpAbout1Execute();
@@ -105,7 +111,6 @@ private:
     QWidget* m_salesTransTab = nullptr;
     QWidget* m_paymentTab = nullptr;
     QWidget* m_currentTab = nullptr;
-    QTreeWidget* m_productTree = nullptr;
     QToolButton* m_toolButtons[kToolButtonCount] = {};
     QStatusBar* m_saleStatusBar = nullptr;
     QLabel* m_dbStatus = nullptr;

@@ -295,13 +295,16 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Messages", "Remaining Reverse"),
     QT_TRANSLATE_NOOP("Messages", "&Close"),
     QT_TRANSLATE_NOOP("Messages", "Sales Transactions"),
-    QT_TRANSLATE_NOOP("Messages", "Number %1 has just been used at another workstation: the code was not saved. Press Save again to save it as number %2."),
-    QT_TRANSLATE_NOOP("Messages", "The record could not be saved. The reason is written in MsgLog.txt."),
+    QT_TRANSLATE_NOOP("Messages", "Number %1 has just been used at another workstation: the code "
+                                  "was not saved. Press Save again to save it as number %2."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "The record could not be saved. The reason is written in MsgLog.txt."),
     QT_TRANSLATE_NOOP("Messages", "The following reporting project does not exist:"),
     QT_TRANSLATE_NOOP("Messages", "Save as PDF"),
     QT_TRANSLATE_NOOP("Messages", "Sales Invoice"),
     QT_TRANSLATE_NOOP("Messages", "Report Preview"),
     QT_TRANSLATE_NOOP("Messages", "Document written to %1"),
+    QT_TRANSLATE_NOOP("Messages", "Downloading reference data: %1 (%2 of %3)"),
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == Count, "one text per identifier");
 

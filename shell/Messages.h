@@ -305,6 +305,8 @@ enum Id : int {
     SalesInvoice,
     ReportPreview,
     DocumentWritten,
+    // Reference data
+    DownloadingReferenceData,
     Count
 };
 

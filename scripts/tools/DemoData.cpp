@@ -557,12 +557,14 @@ private:
                     {"RCH", "Airtime excise, then VAT on the taxed amount", "PRODUCT"},
                     {"EXO", "Exempt", "PRODUCT"}});
         // Rows in application order: a "TAXED" tax applies to the amount plus the taxes before it.
-        insertRows(m_db, "TAXGROUP_DET", {"TaxGroup", "TaxCode", "Base", "RateValue"},
-                   {{"TVA", "VAT", "ORIGIN", 19.25},
-                    {"TVA-TL", "LTX", "ORIGIN", 10},
-                    {"TVA-TL", "VAT", "TAXED", 19.25},
-                    {"RCH", "EXC", "ORIGIN", 2},
-                    {"RCH", "VAT", "TAXED", 19.25}});
+        // TaxOrder: the order in which a group's taxes apply (a "TAXED" tax includes the ones
+        // before it).
+        insertRows(m_db, "TAXGROUP_DET", {"TaxGroup", "TaxCode", "Base", "RateValue", "TaxOrder"},
+                   {{"TVA", "VAT", "ORIGIN", 19.25, 1},
+                    {"TVA-TL", "LTX", "ORIGIN", 10, 1},
+                    {"TVA-TL", "VAT", "TAXED", 19.25, 2},
+                    {"RCH", "EXC", "ORIGIN", 2, 1},
+                    {"RCH", "VAT", "TAXED", 19.25, 2}});
         // "ALL" is the wildcard of categories and products.
         insertRows(m_db, "TAX_EXCEPTION",
                    {"TaxCode", "CategCode", "ProductCode", "Nationality_Group", "RateValue"},

@@ -27,6 +27,7 @@ void TestContext::build(Edition edition) {
     o.sleep = [this](int ms) { m_waitedMs += ms; };
     m_ctx = std::make_unique<AppContext>(std::move(o));
     m_ctx->values().WorkingFolder = m_dir.path();
+    m_ctx->values().LocalDataFolder = QDir(m_dir.path()).filePath(QStringLiteral("Data"));
     m_ctx->values().SessionDate = QDate(2024, 12, 31);
     m_ctx->values().CurrentUserLogin = QStringLiteral("QZK");
     m_ctx->values().CurrentUserGroup = QStringLiteral("ADMIN");

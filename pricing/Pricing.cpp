@@ -1,0 +1,275 @@
+#include "Pricing.h"
+
+#include "data/Db.h"
+#include "refdata/RefDataCache.h"
+#include "shell/AppContext.h"
+#include "shell/Messages.h"
+
+namespace {
+
+QString text(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+RefDataCache* Pricing::cache() {
+    if (!m_ctx.isTillane())
+        return nullptr;
+    RefDataCache* c = m_ctx.posCache();
+    if (!c)
+        throw Failure(QStringLiteral("The reference data has not been downloaded"));
+    return c;
+}
+
+// A column of the product row. The till reads its cache.
+QString Pricing::productColumn(const char* location, const char* column, const QString& prodCode,
+                               bool logMissing) {
+    return m_ctx.guarded(QLatin1String(location), 0, QString(), [&] {
+        QVariant value;
+        bool found = false;
+        if (RefDataCache* c = cache()) {
+            const CachedTable& products = c->table(QStringLiteral("ProductsCDS"));
+            const int row = products.locate({QStringLiteral("ProdCode")}, {prodCode});
+            found = row >= 0;
+            if (found)
+                value = products.value(row, QLatin1String(column));
+        } else {
+            QSqlQuery q =
+                m_ctx.db().query(QStringLiteral("SELECT %1 FROM Products WHERE ProdCode = ?")
+                                     .arg(QLatin1String(column)),
+                                 {prodCode});
+            found = q.next();
+            if (found)
+                value = q.value(0);
+        }
+        if (!found && logMissing)
+            m_ctx.log().WriteErrorLog(QLatin1String(location),
+                                      prodCode + Msg::text(Msg::RecordNotFound), "1.0", 0,
+                                      "Standard");
+        return text(value);
+    });
+}
+
+QString Pricing::GetProductTariff(const QString& ProdCode) {
+    return productColumn("UUTils.GetProductTariff", "TariffCode", ProdCode, true);
+}
+
+QString Pricing::GetProductTaxGroup(const QString& ProdCode) {
+    return productColumn("UUTils.GetProductTaxGroup", "TaxGroup", ProdCode, true);
+}
+
+QString Pricing::GetProductBillCode(const QString& ProdCode) {
+    return productColumn("UUTils.GetProductBillCode", "BillCode", ProdCode, true);
+}
+
+QString Pricing::GetProductDayCategCode(const QString& ProdCode) {
+    return productColumn("UUtils.GetProductDayCategCode", "DayCateg", ProdCode, false);
+}
+
+QString Pricing::GetContractCateg(const QString& ContNo) {
+    return m_ctx.guarded(QStringLiteral("UUTils.GetContractCateg"), 0, QString(), [&] {
+        if (RefDataCache* c = cache()) {
+            const CachedTable& contracts = c->table(QStringLiteral("ContractCDS"));
+            const int row = contracts.locate({QStringLiteral("ContNo")}, {ContNo});
+            return row < 0 ? QString() : text(contracts.value(row, QStringLiteral("ContCateg")));
+        }
+        return text(m_ctx.db().scalar(
+            QStringLiteral("SELECT ContCateg FROM Contract WHERE ContNo = ?"), {ContNo}));
+    });
+}
+
+QString Pricing::GetClientNationality(const QString& ClientCode) {
+    return m_ctx.guarded(QStringLiteral("UUTils.GetClientNationality"), 0, QString(), [&] {
+        return text(m_ctx.db().scalar(
+            QStringLiteral("SELECT Nationality FROM Client WHERE Code = ? ORDER BY ContNo"),
+            {ClientCode}));
+    });
+}
+
+QString Pricing::GetNationalityGroup(const QString& NatCode) {
+    return m_ctx.guarded(QStringLiteral("UUTils.GetNationalityGroup"), 0, QString(), [&] {
+        return text(m_ctx.db().scalar(
+            QStringLiteral("SELECT NatGrp_Code FROM NatGroups_Det WHERE NatCode = ? "
+                           "ORDER BY NatGrp_Code"),
+            {NatCode}));
+    });
+}
+
+QString Pricing::GetClientNationalityGroup(const QString& ClientCode) {
+    return m_ctx.guarded(QStringLiteral("UUTils.GetClientNationalityGroup"), 0, QString(),
+                         [&] { return GetNationalityGroup(GetClientNationality(ClientCode)); });
+}
+
+bool Pricing::IsHoliday(const QString& Date) {
+    return m_ctx.guarded(QStringLiteral("UUtils.IsHoliday."), 0, false, [&] {
+        const QDate date = QDate::fromString(Date.left(10), QStringLiteral("yyyy/MM/dd"));
+        if (!date.isValid())
+            throw Failure(QStringLiteral("'%1' is not a valid date").arg(Date));
+        if (RefDataCache* c = cache()) {
+            const CachedTable& holidays = c->table(QStringLiteral("HolidaysCDS"));
+            const int column = holidays.column(QStringLiteral("HolidayDate"));
+            for (int r = 0; r < holidays.rowCount(); ++r) {
+                if (Db::toDate(holidays.value(r, column)) == date)
+                    return true;
+            }
+            return false;
+        }
+        return m_ctx.db().exists(
+            QStringLiteral("SELECT Description FROM Holidays WHERE HolidayDate = ?"), {date});
+    });
+}
+
+int Pricing::GetDayType(const QString& DayCategCode, const QString& Date) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetDayType"), 0, 1, [&] {
+        if (IsHoliday(Date))
+            return 0;
+        const QDate date = m_ctx.formats().getLocalDate(Date);
+        if (!date.isValid())
+            throw Failure(QStringLiteral("'%1' is not a valid date").arg(Date));
+        const QString column = QStringLiteral("DAY%1").arg(date.dayOfWeek());
+        if (RefDataCache* c = cache()) {
+            const CachedTable& categories = c->table(QStringLiteral("DayCategCDS"));
+            const int row = categories.locate({QStringLiteral("Code")}, {DayCategCode});
+            return row < 0 ? 0 : categories.value(row, column).toInt();
+        }
+        return m_ctx.db()
+            .scalar(QStringLiteral("SELECT %1 FROM DayCateg WHERE Code = ?").arg(column),
+                    {DayCategCode})
+            .toInt();
+    });
+}
+
+int Pricing::GetHourType(const QString& DayCategCode, int DayType, const QTime& Time) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetHourType"), 0, 1, [&] {
+        if (!Time.isValid())
+            throw Failure(QStringLiteral("Invalid time"));
+        const QString column = QStringLiteral("H%1").arg(Time.hour());
+        if (RefDataCache* c = cache()) {
+            const CachedTable& bands = c->table(QStringLiteral("TimeBandCDS"));
+            const int row =
+                bands.locate({QStringLiteral("DayCategCode"), QStringLiteral("DayCateg")},
+                             {DayCategCode, QString::number(DayType)});
+            return row < 0 ? 0 : bands.value(row, column).toInt();
+        }
+        return m_ctx.db()
+            .scalar(
+                QStringLiteral("SELECT %1 FROM TimeBand WHERE DayCategCode = ? AND DayCateg = ?")
+                    .arg(column),
+                {DayCategCode, DayType})
+            .toInt();
+    });
+}
+
+int Pricing::GetCalculTimeType(const QString& DayCategCode, const QDate& Date, const QTime& Time) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetCalculTimeType"), 0, 1, [&] {
+        const QString date = m_ctx.formats().DateToISOStr(Date);
+        if (date.isEmpty())
+            throw Failure(QStringLiteral("Invalid date"));
+        return GetHourType(DayCategCode, GetDayType(DayCategCode, date), Time);
+    });
+}
+
+bool Pricing::GetExceptionPrice(const QString& TariffCode, const QString& ProdCode,
+                                const QString& Categ, double& PickPrice, double& OffPickPrice) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetExceptionPrice"), 0, false, [&] {
+        const QString all = Msg::text(Msg::All);
+        if (RefDataCache* c = cache()) {
+            const CachedTable& exceptions = c->table(QStringLiteral("TariffExceptCDS"));
+            const QStringList key = {QStringLiteral("TariffCode"), QStringLiteral("CategCode"),
+                                     QStringLiteral("ProductCode")};
+            for (const QStringList& values :
+                 {QStringList{TariffCode, Categ, ProdCode}, QStringList{TariffCode, all, ProdCode},
+                  QStringList{all, all, ProdCode}}) {
+                const int row = exceptions.locate(key, values);
+                if (row >= 0) {
+                    PickPrice = exceptions.value(row, QStringLiteral("UnitCost_Pick")).toDouble();
+                    OffPickPrice =
+                        exceptions.value(row, QStringLiteral("UnitCost_OffPick")).toDouble();
+                    return true;
+                }
+            }
+            return false;
+        }
+        // The most specific exception first: the exact tariff, then the exact category.
+        QSqlQuery q = m_ctx.db().query(
+            QStringLiteral(
+                "SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Exception "
+                "WHERE (TariffCode = ? OR TariffCode = ?) AND (CategCode = ? OR CategCode = ?) "
+                "AND ProductCode = ? "
+                "ORDER BY CASE WHEN TariffCode = ? THEN 1 ELSE 0 END, "
+                "CASE WHEN CategCode = ? THEN 1 ELSE 0 END"),
+            {TariffCode, all, Categ, all, ProdCode, all, all});
+        if (!q.next())
+            return false;
+        PickPrice = q.value(0).toDouble();
+        OffPickPrice = q.value(1).toDouble();
+        return true;
+    });
+}
+
+void Pricing::GetRightPrice(const QString& TariffCode, int Quantity, double& PickPrice,
+                            double& OffPickPrice) {
+    m_ctx.guardedVoid(QStringLiteral("UUtils.GetRightPrice"), 0, [&] {
+        if (RefDataCache* c = cache()) {
+            const CachedTable& bands = c->table(QStringLiteral("TariffDetCDS"));
+            const QVector<int> rows = bands.rowsWhere({QStringLiteral("TariffCode")}, {TariffCode});
+            if (rows.isEmpty()) {
+                PickPrice = 0;
+                OffPickPrice = 0;
+                return;
+            }
+            const int from = bands.column(QStringLiteral("FromQty"));
+            const int to = bands.column(QStringLiteral("ToQty"));
+            int chosen = rows.last();
+            for (int r : rows) {
+                if (bands.value(r, from).toInt() <= Quantity &&
+                    bands.value(r, to).toInt() >= Quantity) {
+                    chosen = r;
+                    break;
+                }
+            }
+            PickPrice = bands.value(chosen, QStringLiteral("UnitCost_Pick")).toDouble();
+            OffPickPrice = bands.value(chosen, QStringLiteral("UnitCost_OffPick")).toDouble();
+            return;
+        }
+        Db& db = m_ctx.db();
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Details "
+                           "WHERE TariffCode = ? AND FromQty <= ? AND ToQty >= ? ORDER BY FromQty"),
+            {TariffCode, Quantity, Quantity});
+        if (!q.next()) {
+            // Outside every band: the last band of the tariff.
+            q = db.query(
+                QStringLiteral("SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Details "
+                               "WHERE TariffCode = ? ORDER BY FromQty DESC"),
+                {TariffCode});
+            if (!q.next()) {
+                PickPrice = 0;
+                OffPickPrice = 0;
+                return;
+            }
+        }
+        PickPrice = q.value(0).toDouble();
+        OffPickPrice = q.value(1).toDouble();
+    });
+}
+
+double Pricing::GetUnitPrice(const QString& ProdCode, const QString& TariffCode,
+                             const QString& ContNo, int Quantity) {
+    return m_ctx.guarded(QStringLiteral("UUTils.GetUnitPrice"), 0, 0.0, [&] {
+        double pick = 0;
+        double offPick = 0;
+        const QString dayCateg = GetProductDayCategCode(ProdCode);
+        const QDateTime now = m_ctx.clock().now();
+        const int timeType = GetCalculTimeType(dayCateg, now.date(), now.time());
+        const QString categ = GetContractCateg(ContNo);
+        if (!GetExceptionPrice(TariffCode, ProdCode, categ, pick, offPick))
+            GetRightPrice(TariffCode, Quantity, pick, offPick);
+        if (timeType == 0)
+            return offPick;
+        if (timeType == 1)
+            return pick;
+        return 0.0;
+    });
+}

@@ -1,0 +1,135 @@
+#include "Taxes.h"
+
+#include "Discounts.h"
+#include "Pricing.h"
+#include "data/Db.h"
+#include "refdata/RefDataCache.h"
+#include "shell/AppContext.h"
+#include "shell/Messages.h"
+
+namespace {
+
+struct TaxRow {
+    QString code;
+    QString base;
+    double rate = 0; // till build: the rate of the group's row
+};
+
+} // namespace
+
+double Taxes::rounded(double value) const {
+    return ValueFormats::roundTo(value, m_ctx.values().DecimalDigits);
+}
+
+bool Taxes::ValoriseStockIssueLine(int TransID, int Quantity, const QString& ProdCode,
+                                   double UnitPrice, const QString& ContNo,
+                                   const QString& ClientCode, const QString& TaxGroup,
+                                   const QString& DiscCode, LineValue& Out) {
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.ValoriseStockIssueLine"), 0, [&] {
+        const double gross = Quantity * UnitPrice;
+        Discounts discounts(m_ctx);
+        discounts.GetDiscountInfos(DiscCode, Out.DiscMode, Out.Discount);
+        const double discount = discounts.CalculateDiscount(Out.DiscMode, gross, Out.Discount);
+        const double afterDiscount = gross - discount;
+        double taxTotal = 0;
+        if (!ApplicateTaxGroup(TransID, TaxGroup, ContNo, ProdCode, ClientCode, afterDiscount,
+                               taxTotal))
+            throw Failure(QStringLiteral("The taxes of %1 could not be computed").arg(ProdCode));
+        Out.GrossAmount = rounded(gross);
+        Out.DiscAmount = rounded(discount);
+        Out.TaxAmount = rounded(taxTotal);
+        Out.NetAmount = rounded(afterDiscount + taxTotal);
+    });
+}
+
+bool Taxes::ApplicateTaxGroup(int TransID, const QString& TaxGroup, const QString& ContNo,
+                              const QString& ProdCode, const QString& ClientCode,
+                              double AmountAfterDiscount, double& TaxTotal) {
+    double soFar = 0;
+    const bool ok = m_ctx.guardedVoid(QStringLiteral("UUtils.ApplicateTaxGroup"), 0, [&] {
+        QVector<TaxRow> rows;
+        const bool till = m_ctx.isTillane();
+        if (till) {
+            RefDataCache* cache = m_ctx.posCache();
+            if (!cache)
+                throw Failure(QStringLiteral("The reference data has not been downloaded"));
+            const CachedTable& det = cache->table(QStringLiteral("TaxGroupDetCDS"));
+            for (int r : det.rowsWhere({QStringLiteral("TaxGroup")}, {TaxGroup}))
+                rows.append({det.value(r, QStringLiteral("TaxCode")).toString(),
+                             det.value(r, QStringLiteral("Base")).toString(),
+                             det.value(r, QStringLiteral("RateValue")).toDouble()});
+        } else {
+            // GetTaxGroupDet: the group's taxes in the order they apply.
+            QSqlQuery q = m_ctx.db().query(
+                QStringLiteral("SELECT TaxCode, Base FROM TaxGroup_Det WHERE TaxGroup = ? "
+                               "ORDER BY COALESCE(TaxOrder, 0), TaxCode"),
+                {TaxGroup});
+            while (q.next())
+                rows.append({q.value(0).toString(), q.value(1).toString(), 0});
+        }
+        for (const TaxRow& row : rows) {
+            const double rate =
+                till ? row.rate : GetTaxeRate(row.code, ProdCode, ContNo, ClientCode);
+            const double amount = rounded(CalculateTax(row.base, AmountAfterDiscount, soFar, rate));
+            SaveOperTaxDetail(TransID, ProdCode, TaxGroup, row.code, row.base, rate, amount);
+            soFar += amount;
+        }
+    });
+    TaxTotal = soFar;
+    return ok;
+}
+
+QString Taxes::GetContractDefClient(const QString& ContNo) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetContractDefClient"), 0, QString(), [&] {
+        const QVariant v = m_ctx.db().scalar(
+            QStringLiteral("SELECT DefCltCode FROM Contract WHERE ContNo = ?"), {ContNo});
+        return v.isNull() ? QString() : v.toString();
+    });
+}
+
+double Taxes::GetTaxeRate(const QString& TaxCode, const QString& ProdCode, const QString& ContNo,
+                          const QString& ClientCode) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetTaxeRate"), 0, 0.0, [&] {
+        Pricing pricing(m_ctx);
+        const QString categ = pricing.GetContractCateg(ContNo);
+        const QString client = ClientCode.isEmpty() ? GetContractDefClient(ContNo) : ClientCode;
+        const QString natGroup = pricing.GetClientNationalityGroup(client);
+        const QString all = Msg::text(Msg::All).toUpper();
+        // The most specific exception first: the exact category, then the exact product.
+        const QVariant exception = m_ctx.db().scalar(
+            QStringLiteral("SELECT RateValue FROM Tax_Exception WHERE TaxCode = ? "
+                           "AND (CategCode = ? OR CategCode = ?) "
+                           "AND (ProductCode = ? OR ProductCode = ?) AND Nationality_Group = ? "
+                           "ORDER BY CASE WHEN CategCode = ? THEN 1 ELSE 0 END, "
+                           "CASE WHEN ProductCode = ? THEN 1 ELSE 0 END"),
+            {TaxCode, categ, all, ProdCode, all, natGroup, all, all});
+        if (exception.isValid())
+            return exception.toDouble();
+        return m_ctx.db()
+            .scalar(QStringLiteral("SELECT RateValue FROM Tax WHERE TaxCode = ?"), {TaxCode})
+            .toDouble();
+    });
+}
+
+double Taxes::CalculateTax(const QString& Base, double AmountAfterDiscount, double TaxesSoFar,
+                           double Rate) {
+    return m_ctx.guarded(QStringLiteral("UUtils.CalculateTax"), 0, 0.0, [&] {
+        long double taxable = 0;
+        if (Base == QLatin1String("ORIGIN"))
+            taxable = AmountAfterDiscount;
+        else if (Base == QLatin1String("TAXED"))
+            taxable = static_cast<long double>(AmountAfterDiscount) + TaxesSoFar;
+        return static_cast<double>(taxable * Rate / 100);
+    });
+}
+
+bool Taxes::SaveOperTaxDetail(int TransID, const QString& ProdCode, const QString& TaxGroup,
+                              const QString& TaxCode, const QString& Base, double Rate,
+                              double TaxAmount) {
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.SaveOperTaxDetail"), 0, [&] {
+        m_ctx.db().exec(QStringLiteral("INSERT INTO Tmp_OperTax_Det "
+                                       "(TransID, ProductCode, TaxGroup, TaxCode, Base, TaxRate, "
+                                       "TaxAmount) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                        {TransID, ProdCode, TaxGroup, TaxCode, Base, Rate, TaxAmount});
+    });
+}
