@@ -77,19 +77,22 @@ int main(int argc, char** argv) {
         ->MinTime(3);
     // The window alone: created and shown, before the posted click opens the database.
     const QString folder = dir.path();
-    benchmark::RegisterBenchmark("MercantoWindowOnly", [folder](benchmark::State& state) {
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(folder);
-        for (auto _ : state) {
-            AppContext::Options o;
-            o.prompt = std::make_unique<ScriptedPrompt>();
-            AppContext ctx(std::move(o));
-            TMainForm window(ctx);
-            window.resize(1280, 800);
-            window.show();
-        }
-        QDir::setCurrent(previous);
-    })->Unit(benchmark::kMillisecond)->MinTime(3);
+    benchmark::RegisterBenchmark("MercantoWindowOnly",
+                                 [folder](benchmark::State& state) {
+                                     const QString previous = QDir::currentPath();
+                                     QDir::setCurrent(folder);
+                                     for (auto _ : state) {
+                                         AppContext::Options o;
+                                         o.prompt = std::make_unique<ScriptedPrompt>();
+                                         AppContext ctx(std::move(o));
+                                         TMainForm window(ctx);
+                                         window.resize(1280, 800);
+                                         window.show();
+                                     }
+                                     QDir::setCurrent(previous);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(3);
     registerAll(dir.path(), Edition::Mercanto, "MercantoStartup/demo");
     registerAll(dir.path(), Edition::Tillane, "TillaneStartup/demo");
 

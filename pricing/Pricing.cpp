@@ -107,13 +107,9 @@ bool Pricing::IsHoliday(const QString& Date) {
         if (!date.isValid())
             throw Failure(QStringLiteral("'%1' is not a valid date").arg(Date));
         if (RefDataCache* c = cache()) {
-            const CachedTable& holidays = c->table(QStringLiteral("HolidaysCDS"));
-            const int column = holidays.column(QStringLiteral("HolidayDate"));
-            for (int r = 0; r < holidays.rowCount(); ++r) {
-                if (Db::toDate(holidays.value(r, column)) == date)
-                    return true;
-            }
-            return false;
+            // Dates come back as ISO text from either database.
+            return c->table(QStringLiteral("HolidaysCDS"))
+                       .locate({QStringLiteral("HolidayDate")}, {date.toString(Qt::ISODate)}) >= 0;
         }
         return m_ctx.db().exists(
             QStringLiteral("SELECT Description FROM Holidays WHERE HolidayDate = ?"), {date});

@@ -47,10 +47,12 @@ void TFTaxDet::FormShow() {
         QString sql;
         if (Mode == 0)
             sql = QStringLiteral("SELECT ProductCode, TaxCode, TaxGroup, TaxRate, TaxAmount FROM "
-                                 "Tmp_OperTax_Det WHERE TransID = ? AND ProductCode = ?");
+                                 "Tmp_OperTax_Det WHERE TransID = ? AND ProductCode = ? "
+                                 "ORDER BY TaxGroup, TaxCode");
         else if (Mode == 1)
             sql = QStringLiteral("SELECT ProductCode, TaxCode, TaxGroup, TaxRate, TaxAmount FROM "
-                                 "SalesTax_Det WHERE SaleRef = ? AND ProductCode = ?");
+                                 "SalesTax_Det WHERE SaleRef = ? AND ProductCode = ? "
+                                 "ORDER BY TaxGroup, TaxCode");
         else
             throw Failure(QStringLiteral("Unknown display mode %1").arg(Mode));
         QSqlQuery q = m_ctx.db().query(sql, {TransID, ProductCode});

@@ -67,15 +67,37 @@ bool Taxes::ApplicateTaxGroup(int TransID, const QString& TaxGroup, const QStrin
             while (q.next())
                 rows.append({q.value(0).toString(), q.value(1).toString(), 0});
         }
+        struct Detail {
+            const TaxRow* row;
+            double rate;
+            double amount;
+        };
+        QVector<Detail> details;
         for (const TaxRow& row : rows) {
             const double rate =
                 till ? row.rate : GetTaxeRate(row.code, ProdCode, ContNo, ClientCode);
             const double amount = rounded(CalculateTax(row.base, AmountAfterDiscount, soFar, rate));
-            SaveOperTaxDetail(TransID, ProdCode, TaxGroup, row.code, row.base, rate, amount);
+            details.append({&row, rate, amount});
             soFar += amount;
         }
+        if (details.isEmpty())
+            return;
+        // The line's tax rows are written by one statement: all of them, or none and the line
+        // is not valued (a tax counted without its detail row would not add up on the saved
+        // sale). One statement is also one round trip to a server.
+        QStringList marks;
+        QVariantList binds;
+        for (const Detail& d : details) {
+            marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
+            binds << TransID << ProdCode << TaxGroup << d.row->code << d.row->base << d.rate
+                  << d.amount;
+        }
+        m_ctx.db().exec(QStringLiteral("INSERT INTO Tmp_OperTax_Det (TransID, ProductCode, "
+                                       "TaxGroup, TaxCode, Base, TaxRate, TaxAmount) VALUES ") +
+                            marks.join(QStringLiteral(", ")),
+                        binds);
     });
-    TaxTotal = soFar;
+    TaxTotal = ok ? soFar : 0;
     return ok;
 }
 

@@ -265,6 +265,22 @@ int bandOf(int quantity) {
     return 2;
 }
 
+// The code of copy `copy` (2, 3, ...) of a contract, client or product of the reference data.
+QString copyCode(const QString& code, int copy) {
+    return QStringLiteral("%1-%2").arg(code).arg(copy);
+}
+
+// Tariff codes hold at most 10 characters: the copies are numbered by product and copy.
+QString copyTariff(int product, int copy) {
+    return QStringLiteral("T%1-%2")
+        .arg(product, 2, 10, QLatin1Char('0'))
+        .arg(copy, 3, 10, QLatin1Char('0'));
+}
+
+QString copyDescription(const QString& description, int copy) {
+    return QStringLiteral("%1 (%2)").arg(description).arg(copy);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Places, sellers and customers
 
@@ -390,12 +406,16 @@ public:
     Generator(Db& db, const Options& options)
         : m_db(db)
         , m_options(options)
-        , m_rng(options.seed) {}
+        , m_rng(options.seed)
+        , m_copyRng(options.seed ^ 0x434f5059u) {}
 
     void run() {
         if (m_options.items < 0 || m_options.items > kMaxItems)
             throw Failure(
                 QStringLiteral("The number of items must lie between 0 and %1").arg(kMaxItems));
+        if (m_options.referenceScale < 1 || m_options.referenceScale > kMaxReferenceScale)
+            throw Failure(QStringLiteral("The reference scale must lie between 1 and %1")
+                              .arg(kMaxReferenceScale));
         buildContracts();
         m_db.transaction([&] {
             settings();
@@ -457,6 +477,15 @@ private:
             products.add({p.code, u(p.description), k.group, p.tariff, p.taxGroup, k.billCode,
                           p.dayCateg, k.serialized ? "Y" : "N"});
         }
+        for (int copy = 2; copy <= m_options.referenceScale; ++copy) {
+            for (int i = 0; i < static_cast<int>(std::size(kProducts)); ++i) {
+                const ProductDef& p = kProducts[i];
+                const KindDef& k = kindDef(p.kind);
+                products.add({copyCode(QLatin1String(p.code), copy),
+                              copyDescription(u(p.description), copy), k.group, copyTariff(i, copy),
+                              p.taxGroup, k.billCode, p.dayCateg, k.serialized ? "Y" : "N"});
+            }
+        }
         products.flush();
     }
 
@@ -465,12 +494,20 @@ private:
         BatchInsert details(
             m_db, "TARIFF_DETAILS",
             {"TariffCode", "FromQty", "ToQty", "UnitCost_Pick", "UnitCost_OffPick"});
-        for (const ProductDef& p : kProducts) {
-            heads.add({p.tariff, u("Tariff ") + u(p.description), "PRODUCT"});
-            for (int b = 0; b < 3; ++b) {
-                const double pick = bandPrice(p, b);
-                details.add({p.tariff, kBands[b].from, kBands[b].to, pick,
-                             roundPrice(pick * kindDef(p.kind).offPick)});
+        for (int copy = 1; copy <= m_options.referenceScale; ++copy) {
+            for (int i = 0; i < static_cast<int>(std::size(kProducts)); ++i) {
+                const ProductDef& p = kProducts[i];
+                const QString tariff =
+                    copy == 1 ? QString::fromLatin1(p.tariff) : copyTariff(i, copy);
+                QString description = u("Tariff ") + u(p.description);
+                if (copy > 1)
+                    description = copyDescription(description, copy);
+                heads.add({tariff, description, "PRODUCT"});
+                for (int b = 0; b < 3; ++b) {
+                    const double pick = bandPrice(p, b);
+                    details.add({tariff, kBands[b].from, kBands[b].to, pick,
+                                 roundPrice(pick * kindDef(p.kind).offPick)});
+                }
             }
         }
         heads.flush();
@@ -478,14 +515,37 @@ private:
 
         // Exception prices: staff and corporate prices, dealers' airtime whatever the tariff,
         // and a promotion on prepaid SIM cards for every category. "All" is the wildcard.
-        insertRows(m_db, "TARIFF_EXCEPTION",
-                   {"TariffCode", "CategCode", "ProductCode", "UnitCost_Pick", "UnitCost_OffPick"},
-                   {{"THS-A05", "STAFF", "HS-SAM-A05", 69900, 69900},
-                    {"THS-T301", "CORP", "HS-TEC-T301", 8900, 8900},
-                    {"All", "DEALER", "RC-1000", 960, 960},
-                    {"All", "DEALER", "RC-5000", 4800, 4800},
-                    {"TSIMPRE", "All", "SIM-PRE", 500, 300},
-                    {"All", "STAFF", "AC-CASE", 1500, 1500}});
+        struct Exception {
+            const char* tariff;
+            const char* categ;
+            const char* product;
+            double pick;
+            double offPick;
+        };
+        const Exception exceptions[] = {{"THS-A05", "STAFF", "HS-SAM-A05", 69900, 69900},
+                                        {"THS-T301", "CORP", "HS-TEC-T301", 8900, 8900},
+                                        {"All", "DEALER", "RC-1000", 960, 960},
+                                        {"All", "DEALER", "RC-5000", 4800, 4800},
+                                        {"TSIMPRE", "All", "SIM-PRE", 500, 300},
+                                        {"All", "STAFF", "AC-CASE", 1500, 1500}};
+        BatchInsert exceptionRows(
+            m_db, "TARIFF_EXCEPTION",
+            {"TariffCode", "CategCode", "ProductCode", "UnitCost_Pick", "UnitCost_OffPick"});
+        for (int copy = 1; copy <= m_options.referenceScale; ++copy) {
+            for (const Exception& e : exceptions) {
+                QString tariff = QLatin1String(e.tariff);
+                QString product = QLatin1String(e.product);
+                if (copy > 1) {
+                    // A copied product's exception names the copy of its own tariff.
+                    const ProductDef* p = findProduct(product);
+                    if (tariff == QLatin1String(p->tariff))
+                        tariff = copyTariff(static_cast<int>(p - kProducts), copy);
+                    product = copyCode(product, copy);
+                }
+                exceptionRows.add({tariff, e.categ, product, e.pick, e.offPick});
+            }
+        }
+        exceptionRows.flush();
 
         // Day categories: the day type of each ISO weekday (Monday first).
         insertRows(m_db, "DAYCATEG",
@@ -757,6 +817,23 @@ private:
                 c.clients.push_back(cl);
             }
         }
+
+        // The copies of a larger data set: every contract again, with its clients, under codes
+        // of its own. A client code shared by two contracts stays shared within each copy.
+        m_baseContracts = m_contracts.size();
+        m_contracts.reserve(m_baseContracts * static_cast<std::size_t>(m_options.referenceScale));
+        for (int copy = 2; copy <= m_options.referenceScale; ++copy) {
+            for (std::size_t i = 0; i < m_baseContracts; ++i) {
+                ContractRow c = m_contracts[i];
+                c.no = copyCode(c.no, copy);
+                c.description = copyDescription(c.description, copy);
+                for (ClientRow& cl : c.clients) {
+                    cl.code = copyCode(cl.code, copy);
+                    cl.contract = c.no;
+                }
+                m_contracts.push_back(std::move(c));
+            }
+        }
     }
 
     void customers() {
@@ -783,7 +860,11 @@ private:
         BatchInsert subscriptions(m_db, "SUBSCRIPTIONS", {"ServNumber", "ContNo", "ClientCode"});
         QSet<QString> numbers;
         const char* const mobilePrefixes[] = {"65", "67", "68", "69"};
-        for (const ContractRow& c : m_contracts) {
+        for (std::size_t i = 0; i < m_contracts.size(); ++i) {
+            const ContractRow& c = m_contracts[i];
+            // The copies draw their numbers apart, so that the rest of the data set does not
+            // depend on the scale.
+            Random& rng = i < m_baseContracts ? m_rng : m_copyRng;
             contracts.add({c.no, c.categ, c.description, c.branch, c.clients.front().code});
             for (const ClientRow& cl : c.clients) {
                 clients.add({cl.code, cl.contract, cl.firstName, cl.secName, cl.lastName,
@@ -791,8 +872,8 @@ private:
                 for (int s = 0; s < cl.services; ++s) {
                     QString number;
                     do {
-                        number = QLatin1String(m_rng.pick(mobilePrefixes)) +
-                                 QString::number(m_rng.between(0, 9'999'999))
+                        number = QLatin1String(rng.pick(mobilePrefixes)) +
+                                 QString::number(rng.between(0, 9'999'999))
                                      .rightJustified(7, QLatin1Char('0'));
                     } while (numbers.contains(number));
                     numbers.insert(number);
@@ -1125,7 +1206,9 @@ private:
     Db& m_db;
     const Options& m_options;
     Random m_rng;
+    Random m_copyRng; // service numbers of the copied contracts
     std::vector<ContractRow> m_contracts;
+    std::size_t m_baseContracts = 0; // the contracts before the copies
     std::vector<Run> m_runs;
     int m_transferCount = 0;
 };

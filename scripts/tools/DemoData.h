@@ -17,11 +17,17 @@ namespace DemoData {
 inline constexpr qint64 kDefaultItems = 6000;
 inline constexpr qint64 kMaxItems = 5'000'000;
 inline constexpr quint64 kDefaultSeed = 20250611;
+inline constexpr int kMaxReferenceScale = 100;
 
 struct Options {
     // Serial-numbered items in STOCK_SN; the stock quantities follow them.
     qint64 items = kDefaultItems;
     quint64 seed = kDefaultSeed;
+    // How many times over the reference data that a till downloads is written: the contracts
+    // with their clients and service numbers, the products with their tariffs, quantity bands
+    // and exception prices. Each copy carries codes of its own ("C100001-2", "SIM-PRE-2"); the
+    // rest of the data set (stock, rights, codes) stays the same. 1 to kMaxReferenceScale.
+    int referenceScale = 1;
     // The stock transfers are dated in the weeks before this day.
     QDate today = QDate::currentDate();
     // Called after every committed batch of items: items written so far, items in all.

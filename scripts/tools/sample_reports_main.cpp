@@ -21,23 +21,24 @@ namespace {
 void recordDocuments(Db& db) {
     db.transaction([&] {
         const QDate day(2025, 6, 11);
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO Invoice_Head (InvoiceNo, SaleRef, AcctType, ContNo, ClientCode, "
+                "InvoiceType, UserLogin, InvoiceDate, InvoiceTime, GrossAmount, TaxAmount, "
+                "DiscAmount, NetAmount, PaidAmount, Reserved, Valid_Status, Paymt_Status, DueDate) "
+                "VALUES (9001, 5001, 'AR', 'CORP001', 'CORP001-01', 'IS', 'QZK', ?, '10:42:07', "
+                "182500, 35131.25, 2500, 215131.25, 215131.25, 'N', 'CLOSED', 'CLOSED', ?), "
+                "(9002, 5002, 'AR', 'CORP001', 'CORP001-01', 'DN', 'QZK', ?, '11:05:00', 25000, 0, "
+                "0, 25000, 0, 'N', 'CLOSED', 'OPEN', ?)"),
+            {day, day.addDays(30), day, day.addDays(15)});
         db.exec(QStringLiteral(
-                    "INSERT INTO Invoice_Head (InvoiceNo, SaleRef, AcctType, ContNo, ClientCode, "
-                    "InvoiceType, UserLogin, InvoiceDate, InvoiceTime, GrossAmount, TaxAmount, "
-                    "DiscAmount, NetAmount, PaidAmount, Reserved, Valid_Status, Paymt_Status, DueDate) "
-                    "VALUES (9001, 5001, 'AR', 'CORP001', 'CORP001-01', 'IS', 'QZK', ?, '10:42:07', "
-                    "182500, 35131.25, 2500, 215131.25, 215131.25, 'N', 'CLOSED', 'CLOSED', ?), "
-                    "(9002, 5002, 'AR', 'CORP001', 'CORP001-01', 'DN', 'QZK', ?, '11:05:00', 25000, 0, "
-                    "0, 25000, 0, 'N', 'CLOSED', 'OPEN', ?)"),
-                {day, day.addDays(30), day, day.addDays(15)});
-        db.exec(QStringLiteral(
-                    "INSERT INTO Invoice_Det (SaleRef, ProductCode, UnitPrice, ProdStatus, Quantity, "
-                    "FstSerialNo, GrossAmount, TaxGroup, TaxAmount, DiscCode, DiscMode, Discount, "
-                    "DiscAmount, NetAmount, BillCode) VALUES "
-                    "(5001, 'SIM001', 1500, 'AVAILABLE', 50, '8923701000000000101', 75000, 'TVA', "
-                    "14437.5, '', '', 0, 0, 89437.5, 'SIM'), "
-                    "(5001, 'HS0201', 107500, 'AVAILABLE', 1, '356938035643809', 107500, 'TVA', "
-                    "20693.75, 'D5', 'Amount', 2500, 2500, 125693.75, 'HSET')"));
+            "INSERT INTO Invoice_Det (SaleRef, ProductCode, UnitPrice, ProdStatus, Quantity, "
+            "FstSerialNo, GrossAmount, TaxGroup, TaxAmount, DiscCode, DiscMode, Discount, "
+            "DiscAmount, NetAmount, BillCode) VALUES "
+            "(5001, 'SIM001', 1500, 'AVAILABLE', 50, '8923701000000000101', 75000, 'TVA', "
+            "14437.5, '', '', 0, 0, 89437.5, 'SIM'), "
+            "(5001, 'HS0201', 107500, 'AVAILABLE', 1, '356938035643809', 107500, 'TVA', "
+            "20693.75, 'D5', 'Amount', 2500, 2500, 125693.75, 'HSET')"));
         db.exec(QStringLiteral(
                     "INSERT INTO Payments (ReceiptNo, ContNo, ClientCode, PaymodCode, PaymType, "
                     "PayDate, CurrencyCode, PdkCode, PdkBranch, Cashier, HandedAmt, PaidAmount, "
@@ -51,7 +52,7 @@ void recordDocuments(Db& db) {
     });
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
 
         ReportRunner runner(ctx);
         Db& db = ctx.db();
-        QSqlQuery invoices = db.query(QStringLiteral("SELECT * FROM Invoice_Head ORDER BY InvoiceNo"));
+        QSqlQuery invoices =
+            db.query(QStringLiteral("SELECT * FROM Invoice_Head ORDER BY InvoiceNo"));
         runner.run(QStringLiteral("ReportInvoices.rav"),
                    {{QStringLiteral("Contract"), QStringLiteral("CORP001")},
                     {QStringLiteral("Status"), QStringLiteral("All")},
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
         QSqlQuery items = db.query(QStringLiteral(
             "SELECT * FROM Stock_SN WHERE ProdCode = (SELECT MIN(ProdCode) FROM Stock_SN) "
             "ORDER BY ItemNo LIMIT 120"));
-        ReportConnection itemRows = ReportRunner::connection(QStringLiteral("RvDSCStock_SN"), items);
+        ReportConnection itemRows =
+            ReportRunner::connection(QStringLiteral("RvDSCStock_SN"), items);
         runner.run(QStringLiteral("ReportItemSerialNo.rav"),
                    {{QStringLiteral("ProdCode"),
                      itemRows.rows.isEmpty() ? QString() : itemRows.rows.first().at(1).toString()},

@@ -104,6 +104,13 @@ int main(int argc, char** argv) {
             .arg(DemoData::kDefaultItems)
             .arg(DemoData::kMaxItems),
         QStringLiteral("N"));
+    const QCommandLineOption referenceScale(
+        QStringLiteral("reference-scale"),
+        QStringLiteral("Write the reference data a till downloads (contracts, clients, service "
+                       "numbers, products, tariffs) N times over, under codes of their own "
+                       "(default 1, at most %1).")
+            .arg(DemoData::kMaxReferenceScale),
+        QStringLiteral("N"));
     const QCommandLineOption force(
         QStringLiteral("force"),
         QStringLiteral("Replace the configuration files and databases already there."));
@@ -111,7 +118,7 @@ int main(int argc, char** argv) {
         QStringLiteral("print-ddl"),
         QStringLiteral("Print the DDL of both databases for sqlite or postgresql, and exit."),
         QStringLiteral("SYSTEM"));
-    parser.addOptions({folder, pg, items, force, printDdl});
+    parser.addOptions({folder, pg, items, referenceScale, force, printDdl});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return fail(err, parser.errorText() + QStringLiteral(" (see --help)"));
@@ -155,6 +162,16 @@ int main(int argc, char** argv) {
                             QStringLiteral("--items takes a whole number from 0 to %1, not \"%2\"")
                                 .arg(DemoData::kMaxItems)
                                 .arg(parser.value(items)));
+        }
+        if (parser.isSet(referenceScale)) {
+            bool ok = false;
+            options.demo.referenceScale = parser.value(referenceScale).toInt(&ok);
+            if (!ok || options.demo.referenceScale < 1 ||
+                options.demo.referenceScale > DemoData::kMaxReferenceScale)
+                return fail(err, QStringLiteral("--reference-scale takes a whole number from 1 to "
+                                                "%1, not \"%2\"")
+                                     .arg(DemoData::kMaxReferenceScale)
+                                     .arg(parser.value(referenceScale)));
         }
         const qint64 total = options.demo.items;
         const qint64 step = std::max<qint64>(total / 5, 1);

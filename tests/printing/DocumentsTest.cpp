@@ -5,10 +5,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
-#include <QWidget>
 #include <QFile>
 #include <QProcess>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -55,11 +55,12 @@ TEST_P(DocumentsTest, InvoicesAndNotesCarryTheirHeadAndLines) {
 
     docs.PrintInvoice(501, 2);
     const QString invoiceText = pdfText(docs.lastDocument());
-    EXPECT_TRUE(docs.lastDocument().contains("ReportCash-IS_Inv")) << docs.lastDocument().toStdString();
-    for (const char* expected : {"INVOICE", "501", "C<1>", "CL&1", "11925.50", "24/12/2024", "SIM001",
-                                 "HS0201", "1925.50", "10000.00"})
+    EXPECT_TRUE(docs.lastDocument().contains("ReportCash-IS_Inv"))
+        << docs.lastDocument().toStdString();
+    for (const char* expected : {"INVOICE", "501", "C<1>", "CL&1", "11925.50", "24/12/2024",
+                                 "SIM001", "HS0201", "1925.50", "10000.00"})
         EXPECT_TRUE(invoiceText.contains(QLatin1String(expected))) << expected << "\n"
-                                                                     << invoiceText.toStdString();
+                                                                   << invoiceText.toStdString();
 
     docs.PrintInvoice(502, 1);
     const QString noteText = pdfText(docs.lastDocument());
@@ -75,18 +76,20 @@ TEST_P(DocumentsTest, InvoicesAndNotesCarryTheirHeadAndLines) {
 }
 
 TEST_P(DocumentsTest, ReceiptsNameTheirPaymentAndTheCustomerBranch) {
-    db().exec("INSERT INTO Payments (ReceiptNo, ContNo, ClientCode, PaymodCode, PaymType, PayDate, "
-              "CurrencyCode, PdkCode, PdkBranch, Cashier, HandedAmt, PaidAmount, Change) VALUES "
-              "(1, 'C<1>', 'CL&1', 'CH', 'PM', ?, 'XAF', 'PDK01', 'DEF', 'QZK', 15000, 11925.5, 3074.5), "
-              "(2, '', 'CL2', 'MM', 'ZZ', ?, 'XAF', 'PDK01', 'DEF', 'QZK', 100, 100, 0)",
-              {QDate(2024, 12, 24), QDate(2024, 12, 25)});
+    db().exec(
+        "INSERT INTO Payments (ReceiptNo, ContNo, ClientCode, PaymodCode, PaymType, PayDate, "
+        "CurrencyCode, PdkCode, PdkBranch, Cashier, HandedAmt, PaidAmount, Change) VALUES "
+        "(1, 'C<1>', 'CL&1', 'CH', 'PM', ?, 'XAF', 'PDK01', 'DEF', 'QZK', 15000, 11925.5, 3074.5), "
+        "(2, '', 'CL2', 'MM', 'ZZ', ?, 'XAF', 'PDK01', 'DEF', 'QZK', 100, 100, 0)",
+        {QDate(2024, 12, 24), QDate(2024, 12, 25)});
     Documents docs(ctx());
     docs.PrintReceipt(1);
     const QString first = pdfText(docs.lastDocument());
-    for (const char* expected : {"RECEIPT", "Sale Payment", "CL&1", "Awa N. Mbarga", "DLA", "11925.50",
-                                 "3074.50", "PDK01", "QZK", "24/12/2024"})
-        EXPECT_TRUE(first.contains(QLatin1String(expected))) << expected << "\n" << first.toStdString();
-    docs.PrintReceipt(2);  // no contract: the client's own branch; unknown type: no label
+    for (const char* expected : {"RECEIPT", "Sale Payment", "CL&1", "Awa N. Mbarga", "DLA",
+                                 "11925.50", "3074.50", "PDK01", "QZK", "24/12/2024"})
+        EXPECT_TRUE(first.contains(QLatin1String(expected))) << expected << "\n"
+                                                             << first.toStdString();
+    docs.PrintReceipt(2); // no contract: the client's own branch; unknown type: no label
     const QString second = pdfText(docs.lastDocument());
     EXPECT_TRUE(second.contains("LIMBE"));
     EXPECT_FALSE(second.contains("Sale Payment"));
@@ -94,9 +97,14 @@ TEST_P(DocumentsTest, ReceiptsNameTheirPaymentAndTheCustomerBranch) {
     const struct {
         const char* type;
         const char* label;
-    } labels[] = {{"PM", "Sale Payment"}, {"RV", "Reverse Payment"}, {"AC", "Advance Payment"},
-                  {"RF", "Refund Payment"}, {"DP", "Deposit"}, {"CN", "Credit Note"},
-                  {"pm", ""}, {"", ""}};
+    } labels[] = {{"PM", "Sale Payment"},
+                  {"RV", "Reverse Payment"},
+                  {"AC", "Advance Payment"},
+                  {"RF", "Refund Payment"},
+                  {"DP", "Deposit"},
+                  {"CN", "Credit Note"},
+                  {"pm", ""},
+                  {"", ""}};
     for (const auto& l : labels)
         EXPECT_EQ(docs.GetAllocDescript(l.type), l.label) << l.type;
 }
@@ -108,8 +116,9 @@ TEST_P(DocumentsTest, AMissingOrBrokenTemplateIsLoggedAndNothingIsPrinted) {
     docs.PrintInvoice(501, 1);
     EXPECT_TRUE(docs.lastDocument().isEmpty());
     const QString line = tc().logLines().last();
-    EXPECT_TRUE(line.contains("The following reporting project does not exist: " +
-                              QDir::toNativeSeparators(QDir(reports).filePath("ReportCash-IS_Inv.rav"))))
+    EXPECT_TRUE(
+        line.contains("The following reporting project does not exist: " +
+                      QDir::toNativeSeparators(QDir(reports).filePath("ReportCash-IS_Inv.rav"))))
         << line.toStdString();
     EXPECT_TRUE(line.endsWith("UUtils.PrintInvoice 0 1.0 Standard"));
 
@@ -161,4 +170,4 @@ TEST_P(DocumentsTest, ThePreviewWindowOpensAndCloses) {
 
 MERCANTO_BACKENDS(DocumentsTest);
 
-}  // namespace
+} // namespace

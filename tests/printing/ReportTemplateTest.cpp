@@ -7,7 +7,9 @@ namespace {
 
 const char* const kHead = "<meta name=\"report\" content=\"Report1\">";
 
-QString page(const QString& body) { return QString::fromLatin1(kHead) + body; }
+QString page(const QString& body) {
+    return QString::fromLatin1(kHead) + body;
+}
 
 TEST(ReportTemplateTest, ParametersAndRowsReachThePageAsText) {
     const ReportTemplate t(page("<p>{{Client}} owes {{ Amount | money }}</p><table>"
@@ -18,8 +20,8 @@ TEST(ReportTemplateTest, ParametersAndRowsReachThePageAsText) {
     ReportConnection rows{"RvDSCInvoices", {"INVOICENO", "NETAMOUNT"}, {{7, 10.5}, {8, 0.125}}};
     ReportTemplate::Formats f;
     f.decimalSeparator = QLatin1Char(',');
-    const QString html = t.render({{"Client", "<b>Tom & {{Jerry}}</b>"}, {"Amount", "1234.5"}},
-                                  {rows}, f);
+    const QString html =
+        t.render({{"Client", "<b>Tom & {{Jerry}}</b>"}, {"Amount", "1234.5"}}, {rows}, f);
     // Characters that mean something in HTML are escaped; a value is never expanded again.
     EXPECT_TRUE(html.contains("<p>&lt;b&gt;Tom &amp; {{Jerry}}&lt;/b&gt; owes 1234,50</p>"))
         << html.toStdString();
@@ -72,4 +74,4 @@ TEST(ReportTemplateTest, PageSettings) {
     EXPECT_TRUE(a5.page().landscape);
 }
 
-}  // namespace
+} // namespace

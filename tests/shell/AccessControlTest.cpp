@@ -48,9 +48,9 @@ TEST_P(AccessControlTest, WindowRightsFollowTheGroupsAndExtraGrants) {
         const char* login;
         bool print, save, details;
     } cases[] = {
-        {"ANNA", true, true, false},     // DET: an extra access alone does not count
-        {"BOB", false, false, false},    // no group grants anything
-        {"NOBODY", false, false, false}  // in no group: every listed right refused
+        {"ANNA", true, true, false},    // DET: an extra access alone does not count
+        {"BOB", false, false, false},   // no group grants anything
+        {"NOBODY", false, false, false} // in no group: every listed right refused
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.login);
@@ -59,7 +59,7 @@ TEST_P(AccessControlTest, WindowRightsFollowTheGroupsAndExtraGrants) {
         EXPECT_EQ(w.print->isEnabled(), c.print);
         EXPECT_EQ(w.save->isEnabled(), c.save);
         EXPECT_EQ(w.details->isEnabled(), c.details);
-        EXPECT_TRUE(w.other->isEnabled());  // no right names it: left as designed
+        EXPECT_TRUE(w.other->isEnabled()); // no right names it: left as designed
     }
     EXPECT_TRUE(tc().prompt().shown().isEmpty()); // unknown names are skipped silently
     EXPECT_TRUE(tc().logLines().isEmpty());

@@ -45,10 +45,26 @@ QStringList TestContext::logLines() const {
 }
 
 TestContext::Detached::Detached(TestContext& parent, const QString& lastOperationFile) {
+    build(parent, parent.ctx().edition(), lastOperationFile);
+}
+
+TestContext::Detached::Detached(TestContext& parent, Edition edition) {
+    build(parent, edition, {});
+}
+
+void TestContext::Detached::build(TestContext& parent, Edition edition,
+                                  const QString& lastOperationFile) {
     AppContext::Options o;
-    o.edition = parent.ctx().edition();
+    o.edition = edition;
     o.prompt = std::make_unique<ScriptedPrompt>();
-    o.clock = std::make_unique<FixedClock>(parent.clock().now());
+    // The other till reads the same pinned clock.
+    struct SameClock : Clock {
+        explicit SameClock(const Clock& c)
+            : clock(c) {}
+        QDateTime now() const override { return clock.now(); }
+        const Clock& clock;
+    };
+    o.clock = std::make_unique<SameClock>(parent.clock());
     o.regional = parent.ctx().regional();
     o.lastOperationFile = lastOperationFile.isEmpty()
                               ? QDir(parent.folder()).filePath(QStringLiteral("LastOperation2.ini"))

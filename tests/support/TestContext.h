@@ -29,9 +29,12 @@ public:
     class Detached {
     public:
         explicit Detached(TestContext& parent, const QString& lastOperationFile = {});
+        // Another till of the given edition.
+        Detached(TestContext& parent, Edition edition);
         AppContext& ctx() { return *m_ctx; }
 
     private:
+        void build(TestContext& parent, Edition edition, const QString& lastOperationFile);
         std::unique_ptr<AppContext> m_ctx;
     };
 

@@ -1,7 +1,7 @@
+#include "transcodes/SalesTransactions.h"
 #include "shell/MainForm.h"
 #include "support/TestContext.h"
 #include "transcodes/SalesTransTab.h"
-#include "transcodes/SalesTransactions.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -41,9 +41,9 @@ TEST_P(SalesTransactionsTest, SearchKeys) {
         const char* found;
     } cases[] = {
         {"ALL", "", "", "1,2,3"},
-        {"SEARCH", "Code", "cs", "1"},            // the code, whatever its letter case
+        {"SEARCH", "Code", "cs", "1"}, // the code, whatever its letter case
         {"SEARCH", "Description", "SALE", "1,2,3"},
-        {"SEARCH", "Description", "100%", "3"},   // a wildcard typed is a plain character
+        {"SEARCH", "Description", "100%", "3"}, // a wildcard typed is a plain character
         {"SEARCH", "Description", "_", "3"},
         {"SEARCH", "Number", "2", "2"},
         {"SEARCH", "Number", "two", ""},
@@ -66,7 +66,7 @@ protected:
         tab = window->salesTransTab();
         ASSERT_NE(tab, nullptr);
         // Enter the tab as the user does.
-        window->toolButton(0)->click();  // shows the page control on the sale tab
+        window->toolButton(0)->click(); // shows the page control on the sale tab
         window->pageControl()->setCurrentWidget(tab);
     }
     template <class W> W* get(const char* name) {
@@ -93,7 +93,7 @@ TEST_P(TransactionsTabTest, NewSaveEditAndTheListFollows) {
     EXPECT_EQ(grid()->headerData(0, Qt::Horizontal).toString(), "Code");
     EXPECT_FALSE(get<QWidget>("PTransDet")->isEnabled());
 
-    window->toolButton(0)->click();  // new
+    window->toolButton(0)->click(); // new
     EXPECT_TRUE(get<QWidget>("PTransDet")->isEnabled());
     EXPECT_EQ(get<QLineEdit>("EdTransNo")->text(), "4");
     get<QLineEdit>("EdTransCode")->setText("DP");
@@ -105,7 +105,7 @@ TEST_P(TransactionsTabTest, NewSaveEditAndTheListFollows) {
     EXPECT_FALSE(get<QWidget>("PTransDet")->isEnabled());
     ASSERT_EQ(grid()->rowCount(), 4);
     EXPECT_EQ(cell(3, 0), "DP");
-    EXPECT_EQ(cell(3, 1), "Deposit for O'Brien's sh");  // 24 characters
+    EXPECT_EQ(cell(3, 1), "Deposit for O'Brien's sh"); // 24 characters
     EXPECT_EQ(db().scalar("SELECT SaleType FROM Sales_Transact WHERE Numb = 4").toString(), "DP");
 
     // Saving again without New or Edit writes nothing more.
@@ -114,14 +114,14 @@ TEST_P(TransactionsTabTest, NewSaveEditAndTheListFollows) {
 
     selectRow(1);
     EXPECT_EQ(get<QLineEdit>("EdTransDesc")->text(), "Indirect Sale");
-    window->toolButton(1)->click();  // edit
+    window->toolButton(1)->click(); // edit
     EXPECT_FALSE(get<QLineEdit>("EdTransCode")->isEnabled());
     get<QLineEdit>("EdTransCode")->setText("ZZ");
     get<QLineEdit>("EdTransDesc")->setText("Indirect sale (agent)");
     get<QPushButton>("BtnTransSave")->click();
     auto q = db().query("SELECT TransCode, Description FROM Sales_Transact WHERE Numb = 2");
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), "IS");  // the code of a saved row does not change
+    EXPECT_EQ(q.value(0).toString(), "IS"); // the code of a saved row does not change
     EXPECT_EQ(q.value(1).toString(), "Indirect sale (agent)");
 
     // Previous and next browse the list.
@@ -140,7 +140,8 @@ TEST_P(TransactionsTabTest, ANumberTakenMeanwhileIsRefusedAndNothingTypedIsLost)
     get<QLineEdit>("EdTransDesc")->setText("Credit Note");
     // Another till saves a code under the same number.
     TestContext::Detached other(tc());
-    other.ctx().db().exec("INSERT INTO Sales_Transact (Numb, Description) VALUES (4, 'Other till')");
+    other.ctx().db().exec(
+        "INSERT INTO Sales_Transact (Numb, Description) VALUES (4, 'Other till')");
     get<QPushButton>("BtnTransSave")->click();
     ASSERT_FALSE(tc().prompt().shown().isEmpty());
     EXPECT_TRUE(tc().prompt().shown().last().startsWith("Number 4 has just been used"));
@@ -156,7 +157,7 @@ TEST_P(TransactionsTabTest, ANumberTakenMeanwhileIsRefusedAndNothingTypedIsLost)
 
 TEST_P(TransactionsTabTest, DeleteAsksFirstAndKeepsCodesInUse) {
     db().exec("INSERT INTO GroupsAuth_Trans VALUES ('ADMIN', 'SALE', 1)");
-    window->toolButton(1)->click();  // the delete button is disabled on this tab
+    window->toolButton(1)->click(); // the delete button is disabled on this tab
     EXPECT_FALSE(window->toolButton(3)->isEnabled());
     SalesTransTab* codes = window->salesTransactions();
 
@@ -193,4 +194,4 @@ TEST_P(TransactionsTabTest, SearchFromTheBox) {
 MERCANTO_BACKENDS(SalesTransactionsTest);
 MERCANTO_BACKENDS(TransactionsTabTest);
 
-}  // namespace
+} // namespace
