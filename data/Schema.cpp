@@ -200,7 +200,8 @@ const TableDef kMain[] = {
      "ItemNo int not null, ProdCode text(20) not null, WH_Code text(10), Bin_Code text(10), "
      "Status text(10), SerialNo text(30)",
      "primary key (ItemNo)",
-     {"stock_sn_place: ProdCode, WH_Code, Bin_Code, Status, ItemNo", "stock_sn_serial: SerialNo",
+     // Status is in no index: reserving items then changes no index entry.
+     {"stock_sn_place: ProdCode, WH_Code, Bin_Code, ItemNo",
       "stock_sn_product_serial: ProdCode, SerialNo"}},
     {"STOCK_MOVE_HEAD",
      "OperNo int not null, MoveType text(5), MoveDate date, MoveTime text(8), ContNo text(20), "
@@ -216,9 +217,10 @@ const TableDef kMain[] = {
      nullptr,
      {"stock_move_det_oper: OperNo, ProductCode"}},
     {"STOCK_MOVE_SN",
-     "OperNo int not null, ProductCode text(20), FstSerialNo text(30), LastSerialNo text(30)",
+     "OperNo int not null, ProductCode text(20), FstSerialNo text(30), LastSerialNo text(30), "
+     "FstItemNo int, LastItemNo int",
      nullptr,
-     {"stock_move_sn_oper: OperNo, ProductCode"}},
+     {"stock_move_sn_oper: OperNo, ProductCode", "stock_move_sn_items: FstItemNo, LastItemNo"}},
     {"STOCK_MOVETAX_DET",
      "OperNo int not null, ProductCode text(20), TaxCode text(10), TaxGroup text(10), "
      "TaxRate money, TaxAmount money",
@@ -234,7 +236,7 @@ const TableDef kMain[] = {
      "ItemNo int not null, ProdCode text(20), WH_Code text(10), Bin_Code text(10), "
      "Status text(10), SerialNo text(30)",
      nullptr,
-     {"tmp_keld_newsn_item: ItemNo"}},
+     {"unique tmp_keld_newsn_item: ItemNo"}},
 
     // Sales: invoiced sales
     {"INVOICE_HEAD",

@@ -10,6 +10,8 @@
 #include "printing/DocumentDialogs.h"
 #include "refdata/NavigationTrees.h"
 #include "refdata/RefDataCache.h"
+#include "stock/OperatorImport.h"
+#include "stock/StockReportsWindow.h"
 #include "transcodes/SalesTransTab.h"
 #include "ui_MainForm.h"
 #include "ui_PaymentTab.h"
@@ -278,6 +280,15 @@ void TMainForm::FormCreate() {
         connect(m_ui->MSalesReports, &QAction::triggered, this,
                 [this] { runMenuHook("MSalesReportsClick", &TMainForm::MSalesReportsClick); });
         // "Day Cash Sale Billing", "Payment" and "Payment Reports" have no command.
+        if (!m_ctx.isTillane()) {
+            // The stock update exists in the full build only, which reaches the operator's
+            // stock database.
+            auto* stockUpdate = new QAction(Msg::text(Msg::StockUpdate), this);
+            stockUpdate->setObjectName(QStringLiteral("MStockUpdate"));
+            m_ui->MSales->addSeparator();
+            m_ui->MSales->addAction(stockUpdate);
+            connect(stockUpdate, &QAction::triggered, this, &TMainForm::btnStockUpdClick);
+        }
 
         if (m_salesTransUi) {
             m_transTab = new SalesTransTab(m_ctx, m_salesTransTab, SalesTransTab::Host::MainWindow,
@@ -831,6 +842,21 @@ void TMainForm::FileExit1Execute() {
 
 void TMainForm::HelpAbout1Execute() {
     m_ctx.guardedVoid(at("HelpAbout1Execute"), 0, [&] { m_aboutBox->exec(); });
+}
+
+void TMainForm::MStockReportsClick() {
+    auto window = std::make_unique<TFStockReports>(m_ctx, this);
+    window->exec();
+}
+
+void TMainForm::btnStockUpdClick() {
+    m_ctx.guardedVoid(at("btnStockUpdClick"), 0, [&] {
+        int copied = 0;
+        if (OperatorImport(m_ctx).SetStockUpdateFromKELD(&copied))
+            m_ctx.prompt().message(Msg::text(Msg::StockUpdateDone).arg(copied));
+        else
+            m_ctx.prompt().message(Msg::text(Msg::StockUpdateNothing));
+    });
 }
 
 void TMainForm::runMenuHook(const char* handler, void (TMainForm::*hook)()) {

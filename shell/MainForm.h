@@ -74,11 +74,15 @@ protected:
     virtual void GoToPrevSaleTrans();
     virtual void GoToNextSaleTrans();
     // Report windows of the menu.
-    virtual void MStockReportsClick() {}
+    virtual void MStockReportsClick();
     virtual void MSalesReportsClick() {}
     // Till build: builds the customer and product trees once the database is open.
     virtual void DrawNavigationTrees();
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    // Full build: takes over the items newly delivered into the operator's stock database.
+    void btnStockUpdClick();
 
 private:
     void FormCreate();

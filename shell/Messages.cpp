@@ -305,6 +305,18 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Messages", "Report Preview"),
     QT_TRANSLATE_NOOP("Messages", "Document written to %1"),
     QT_TRANSLATE_NOOP("Messages", "Downloading reference data: %1 (%2 of %3)"),
+    QT_TRANSLATE_NOOP("Messages", "The serial number %1 has just been taken at another till: "
+                                  "nothing was taken for this line."),
+    QT_TRANSLATE_NOOP("Messages", "Some of these items have just been taken at another till: "
+                                  "nothing was taken for this line. Please enter the line again."),
+    QT_TRANSLATE_NOOP("Messages", "Type the serial number to trace."),
+    QT_TRANSLATE_NOOP("Messages", "\"%1\" is not a serial number: type its digits only."),
+    QT_TRANSLATE_NOOP("Messages", "Stock Update"),
+    QT_TRANSLATE_NOOP("Messages",
+                      "Stock update done: %1 new items taken over from the operator stock."),
+    QT_TRANSLATE_NOOP(
+        "Messages",
+        "No new item was taken over from the operator stock. Any error is written in MsgLog.txt."),
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == Count, "one text per identifier");
 

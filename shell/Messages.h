@@ -307,6 +307,15 @@ enum Id : int {
     DocumentWritten,
     // Reference data
     DownloadingReferenceData,
+    // Stock and serial numbers
+    FirstSerialTakenMeanwhile,
+    ItemsTakenMeanwhile,
+    // Serial-number windows, stock reports and the stock update
+    TraceSerialMissing,
+    TraceSerialNotNumber,
+    StockUpdate,
+    StockUpdateDone,
+    StockUpdateNothing,
     Count
 };
 

@@ -19,8 +19,8 @@ QString CustomerLookups::GetClientName(const QString& ContNo, const QString& Cli
             {ClientCode, ContNo});
         if (!q.next())
             return QString();
-        return q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() +
-               QLatin1Char(' ') + q.value(2).toString();
+        return q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() + QLatin1Char(' ') +
+               q.value(2).toString();
     });
 }
 

@@ -1168,7 +1168,8 @@ private:
                            "QtySelected", "QtyDeclared", "QtyReturned", "TariffCode", "TaxGroup",
                            "DiscCode", "DiscMode", "Discount"});
         BatchInsert ranges(m_db, "STOCK_MOVE_SN",
-                           {"OperNo", "ProductCode", "FstSerialNo", "LastSerialNo"});
+                           {"OperNo", "ProductCode", "FstSerialNo", "LastSerialNo", "FstItemNo",
+                            "LastItemNo"});
         const int destinations = static_cast<int>(std::size(kDestinations));
         const int daysApart = std::max(1, 180 / std::max(1, m_transferCount));
         for (int t = 0; t < m_transferCount; ++t) {
@@ -1186,7 +1187,8 @@ private:
                 const ProductDef& p = kProducts[r.product];
                 quantities[QLatin1String(p.code)] += r.count;
                 ranges.add({operNo, p.code, serialOf(p, r.firstCounter),
-                            serialOf(p, r.firstCounter + r.count - 1)});
+                            serialOf(p, r.firstCounter + r.count - 1), r.firstItem,
+                            r.firstItem + r.count - 1});
             }
             if (d.agent)
                 quantities[vanAccessory(t)] += vanAccessoryQuantity(t);

@@ -146,6 +146,7 @@ TEST(MainWindowTest, StructureOfBothBuilds) {
         const char* absentSeller;
         const char* sellerLabel;
         bool saleStatusBar;
+        const char* salesMenu;
     } cases[] = {
         {Edition::Mercanto,
          {"TSSales:Invoicing", "TSSalesTrans:Transactions", "TSPayment:Payment"},
@@ -154,7 +155,8 @@ TEST(MainWindowTest, StructureOfBothBuilds) {
          "EdSalerContract",
          "EdSalerLogin",
          "Saler",
-         false},
+         false,
+         "MCshSaleBill=Day Cash Sale Billing|-|MPayments=Payment|-|MStockUpdate=Stock Update"},
         {Edition::Tillane,
          {"TSSales:Invoicing", "TSPayment:Payment"},
          "JvPageSales",
@@ -162,7 +164,8 @@ TEST(MainWindowTest, StructureOfBothBuilds) {
          "EdSalerLogin",
          "EdSalerContract",
          "Agent",
-         true},
+         true,
+         "MCshSaleBill=Day Cash Sale Billing|-|MPayments=Payment"},
     };
     const QStringList hints = {"Insert new record",
                                "Edit record",
@@ -224,13 +227,12 @@ TEST(MainWindowTest, StructureOfBothBuilds) {
         ASSERT_NE(open, nullptr);
         EXPECT_TRUE(open->isHidden());
 
-        EXPECT_EQ(
-            menusOf(w),
-            QStringList({"MFile=File: MExit=Exit",
-                         "MSales=Sales: MCshSaleBill=Day Cash Sale Billing|-|MPayments=Payment",
-                         "MReports=Reports: MStockReports=Stock Reports|-|"
-                         "MSalesReports=Sales Report|-|MPaymtReports=Payment Reports",
-                         QStringLiteral("MHelp=&Help: %1=About...").arg(c.aboutItem)}));
+        EXPECT_EQ(menusOf(w),
+                  QStringList({"MFile=File: MExit=Exit",
+                               QStringLiteral("MSales=Sales: %1").arg(c.salesMenu),
+                               "MReports=Reports: MStockReports=Stock Reports|-|"
+                               "MSalesReports=Sales Report|-|MPaymtReports=Payment Reports",
+                               QStringLiteral("MHelp=&Help: %1=About...").arg(c.aboutItem)}));
         EXPECT_EQ(w.findChild<QMenuBar*>("MainMenu1"), w.menuBar());
 
         // The seller field and its label follow the edition.

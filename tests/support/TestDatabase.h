@@ -16,6 +16,8 @@ enum class Backend { Sqlite, Postgres };
 // (libpq keywords); without it those cases are skipped, unless MERCANTO_REQUIRE_PG is set, which
 // CI does, and then they fail.
 std::vector<Backend> allBackends();
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(Backend b, std::ostream* os) {
     *os << (b == Backend::Sqlite ? "SQLite" : "PostgreSQL");
 }

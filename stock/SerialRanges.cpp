@@ -1,0 +1,404 @@
+#include "SerialRanges.h"
+
+#include "data/Db.h"
+#include "data/Numbering.h"
+#include "shell/AppContext.h"
+#include "shell/Messages.h"
+
+namespace {
+
+const QString kSelected = QStringLiteral("SELECTED");
+
+// Thrown inside a reservation to undo it and tell the user why.
+class Refusal : public Failure {
+public:
+    using Failure::Failure;
+};
+
+} // namespace
+
+qint64 SerialRanges::serialValue(const QString& serial) {
+    bool ok = false;
+    const qint64 v = serial.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw Failure(QStringLiteral("'%1' is not a valid serial number (a whole number of at "
+                                     "most 19 digits)")
+                          .arg(serial));
+    return v;
+}
+
+QVector<SerialRanges::Range> SerialRanges::buildRanges(const QVector<Item>& items, bool strict) {
+    QVector<Range> ranges;
+    auto follows = [strict](const QString& next, const QString& last) {
+        if (strict)
+            return serialValue(next) == serialValue(last) + 1;
+        bool okNext = false;
+        bool okLast = false;
+        const qint64 n = next.trimmed().toLongLong(&okNext);
+        const qint64 l = last.trimmed().toLongLong(&okLast);
+        return okNext && okLast && n == l + 1;
+    };
+    for (const Item& item : items) {
+        if (!ranges.isEmpty()) {
+            Range& r = ranges.last();
+            // The serial numbers are compared only when the item numbers follow each other.
+            if (item.ItemNo == r.LastItemNo + 1 && follows(item.SerialNo, r.LastSerialNo)) {
+                r.LastItemNo = item.ItemNo;
+                r.LastSerialNo = item.SerialNo;
+                ++r.Quantity;
+                continue;
+            }
+        }
+        ranges.append({item.ItemNo, item.ItemNo, item.SerialNo, item.SerialNo, 1});
+    }
+    return ranges;
+}
+
+bool SerialRanges::IsSerializedProd(const QString& ProdCode) {
+    return m_ctx.guarded(QStringLiteral("UUtils.IsSerializedProd"), 0, false, [&] {
+        return m_ctx.db()
+                   .scalar(QStringLiteral("SELECT Serialized FROM Products WHERE ProdCode = ?"),
+                           {ProdCode})
+                   .toString() == QLatin1String("Y");
+    });
+}
+
+bool SerialRanges::ControlFirstSerialNo(const QString& ProdCode, const QString& Status,
+                                        const QString& WH, const QString& Bin,
+                                        const QString& SerialNo) {
+    return m_ctx.guarded(QStringLiteral("UUtils.ControlFirstSerialNo"), 0, false, [&] {
+        return m_ctx.db().exists(
+            QStringLiteral("SELECT ItemNo FROM Stock_SN WHERE SerialNo = ? AND ProdCode = ? AND "
+                           "WH_Code = ? AND Bin_Code = ? AND Status = ?"),
+            {SerialNo, ProdCode, WH, Bin, Status});
+    });
+}
+
+qint64 SerialRanges::GetItemNo(const QString& ProdCode, const QString& SerialNo) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetItemNo"), 1, qint64(-1), [&] {
+        return m_ctx.db()
+            .scalar(
+                QStringLiteral("SELECT ItemNo FROM Stock_SN WHERE ProdCode = ? AND SerialNo = ? "
+                               "ORDER BY ItemNo"),
+                {ProdCode, SerialNo})
+            .toLongLong();
+    });
+}
+
+bool SerialRanges::UpdateItemStatus(const QString& ProdCode, const QString& SerialNo,
+                                    const QString& Status) {
+    return m_ctx.guardedVoid(QStringLiteral("UUTils.UpdateItemStatus"), 0, [&] {
+        m_ctx.db().exec(
+            QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE ProdCode = ? AND SerialNo = ?"),
+            {Status, ProdCode, SerialNo});
+    });
+}
+
+int SerialRanges::GetSTKMoveSNRangeNo(int TransID, const QString& Kind, const QString& ProdCode) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetSTKMoveSNRangeNo"), 0, 0, [&] {
+        QString table;
+        if (Kind == QLatin1String("INVENTORY"))
+            table = QStringLiteral("Tmp_Stock_Move_SN");
+        else if (Kind == QLatin1String("SALE"))
+            table = QStringLiteral("Tmp_Invoice_SN");
+        else
+            throw Failure(QStringLiteral("Unknown range kind \"%1\"").arg(Kind));
+        return m_ctx.db()
+                   .scalar(QStringLiteral("SELECT COALESCE(MAX(SNRangeCode), 0) FROM %1 "
+                                          "WHERE TransID = ? AND ProductCode = ?")
+                               .arg(table),
+                           {TransID, ProdCode})
+                   .toInt() +
+               1;
+    });
+}
+
+// Records one range of a line: it widens a recorded range of the same line (product and unit
+// price) that it continues at either end, or becomes a range of its own.
+void SerialRanges::recordRange(int TransID, const QString& ProdCode, const QString& Status,
+                               double UnitPrice, const Range& r) {
+    Db& db = m_ctx.db();
+    const QString sameLine = QStringLiteral("TransID = ? AND ProductCode = ? AND UnitPrice = ?");
+    const QVariantList line{TransID, ProdCode, UnitPrice};
+    // IsCompatibleSerie: a recorded range that ends right before or starts right after this one.
+    QSqlQuery q = db.query(QStringLiteral("SELECT SNRangeCode, FstItemNo, FstSerialNo, LastItemNo, "
+                                          "LastSerialNo FROM Tmp_Invoice_SN WHERE %1 "
+                                          "ORDER BY SNRangeCode")
+                               .arg(sameLine),
+                           line);
+    const qint64 first = serialValue(r.FstSerialNo);
+    const qint64 last = serialValue(r.LastSerialNo);
+    while (q.next()) {
+        const int code = q.value(0).toInt();
+        const bool after = r.FstItemNo - q.value(3).toLongLong() == 1 &&
+                           first - serialValue(q.value(4).toString()) == 1;
+        const bool before = !after && q.value(1).toLongLong() - r.LastItemNo == 1 &&
+                            serialValue(q.value(2).toString()) - last == 1;
+        if (!after && !before)
+            continue;
+        q.finish();
+        QVariantList binds{r.Quantity};
+        if (after)
+            binds << r.LastItemNo << r.LastSerialNo;
+        else
+            binds << r.FstItemNo << r.FstSerialNo;
+        binds << line << code;
+        db.exec(QStringLiteral("UPDATE Tmp_Invoice_SN SET Quantity = Quantity + ?, %1 WHERE %2 AND "
+                               "SNRangeCode = ?")
+                    .arg(after ? QStringLiteral("LastItemNo = ?, LastSerialNo = ?")
+                               : QStringLiteral("FstItemNo = ?, FstSerialNo = ?"),
+                         sameLine),
+                binds);
+        return;
+    }
+    const int code = GetSTKMoveSNRangeNo(TransID, QStringLiteral("SALE"), ProdCode);
+    if (code <= 0)
+        throw Failure(QStringLiteral("No range number for %1").arg(ProdCode));
+    db.exec(QStringLiteral("INSERT INTO Tmp_Invoice_SN (TransID, ProductCode, UnitPrice, "
+                           "SNRangeCode, ProdStatus, FstItemNo, FstSerialNo, Quantity, "
+                           "LastItemNo, LastSerialNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {TransID, ProdCode, UnitPrice, code, Status, r.FstItemNo, r.FstSerialNo, r.Quantity,
+             r.LastItemNo, r.LastSerialNo});
+}
+
+void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const QString& ProdCode,
+                                    const QString& FirstSerial, const QString& Status,
+                                    const QString& WH, const QString& Bin, qint64 Quantity,
+                                    double UnitPrice, bool& OK, QVector<Range>* Taken) {
+    const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.SaveSaleSerialNo"), 0, [&] {
+        if (SaleType != QLatin1String("CSH") && SaleType != QLatin1String("INV") &&
+            SaleType != QLatin1String("PF"))
+            throw Failure(QStringLiteral("No items are taken for sale type \"%1\"").arg(SaleType));
+        if (Quantity <= 0)
+            throw Failure(
+                QStringLiteral("Quantity %1 of %2: nothing to take").arg(Quantity).arg(ProdCode));
+        if (!ControlFirstSerialNo(ProdCode, Status, WH, Bin, FirstSerial)) {
+            m_ctx.prompt().message(Msg::text(Msg::UnknownFirstSerialNo));
+            OK = false;
+            return;
+        }
+        Db& db = m_ctx.db();
+        try {
+            db.transaction([&] {
+                // The first item: that serial number, in that place and status.
+                const qint64 start =
+                    db.scalar(QStringLiteral("SELECT MIN(ItemNo) FROM Stock_SN WHERE ProdCode = ? "
+                                             "AND SerialNo = ? AND WH_Code = ? AND Bin_Code = ? "
+                                             "AND Status = ?"),
+                              {ProdCode, FirstSerial, WH, Bin, Status})
+                        .toLongLong();
+                if (start <= 0)
+                    throw Refusal(Msg::text(Msg::FirstSerialTakenMeanwhile).arg(FirstSerial));
+                // The items from the first one onward, read and taken in one unit of work.
+                QSqlQuery q = db.query(
+                    QStringLiteral("SELECT ItemNo, SerialNo FROM Stock_SN WHERE ProdCode = ? AND "
+                                   "Status = ? AND WH_Code = ? AND Bin_Code = ? AND ItemNo >= ? "
+                                   "ORDER BY ItemNo LIMIT ?"),
+                    {ProdCode, Status, WH, Bin, start, Quantity});
+                QVector<Item> items;
+                items.reserve(int(std::min<qint64>(Quantity, 1'000'000)));
+                while (q.next())
+                    items.append({q.value(0).toLongLong(), q.value(1).toString()});
+                q.finish();
+                if (items.isEmpty() || items.first().ItemNo != start)
+                    throw Refusal(Msg::text(Msg::FirstSerialTakenMeanwhile).arg(FirstSerial));
+                if (items.size() < Quantity)
+                    throw Refusal(Msg::text(Msg::AvailableQtyNotEnough));
+                const QVector<Range> ranges = buildRanges(items);
+                for (const Range& r : ranges) {
+                    // Every item of a range has its item number between the first and the last:
+                    // one conditional update takes them all, or shows that one was taken.
+                    const int taken =
+                        db.exec(QStringLiteral(
+                                    "UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
+                                    "AND ProdCode = ? AND WH_Code = ? AND Bin_Code = ? AND "
+                                    "Status = ?"),
+                                {kSelected, r.FstItemNo, r.LastItemNo, ProdCode, WH, Bin, Status});
+                    if (taken != r.Quantity)
+                        throw Refusal(Msg::text(Msg::ItemsTakenMeanwhile));
+                    recordRange(TransID, ProdCode, Status, UnitPrice, r);
+                }
+                if (Taken)
+                    *Taken = ranges;
+            });
+        } catch (const Refusal& refusal) {
+            m_ctx.prompt().message(refusal.message());
+            OK = false;
+        }
+    });
+    if (!done)
+        OK = false;
+}
+
+void SerialRanges::SaveInventorySerialNo(int TransID, const QString& Kind, const QString& ProdCode,
+                                         const QString& Status, const QString& WH, bool& OK) {
+    const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.SaveInventorySerialNo"), 0, [&] {
+        if (Kind != QLatin1String("INVENTORY"))
+            throw Failure(QStringLiteral("Unknown listing kind \"%1\"").arg(Kind));
+        Db& db = m_ctx.db();
+        QSqlQuery q = db.query(QStringLiteral("SELECT ItemNo, SerialNo FROM Stock_SN WHERE "
+                                              "ProdCode = ? AND Status = ? AND WH_Code = ? "
+                                              "ORDER BY ItemNo"),
+                               {ProdCode, Status, WH});
+        QVector<Item> items;
+        while (q.next())
+            items.append({q.value(0).toLongLong(), q.value(1).toString()});
+        q.finish();
+        if (items.isEmpty()) {
+            OK = false;
+            return;
+        }
+        // A listing starts afresh: its ranges are numbered in order and written in batches. An
+        // item whose serial number is not a number stands in a range of its own.
+        const QVector<Range> ranges = buildRanges(items, false);
+        items.clear();
+        db.transaction([&] {
+            int code = GetSTKMoveSNRangeNo(TransID, QStringLiteral("INVENTORY"), ProdCode);
+            if (code <= 0)
+                throw Failure(QStringLiteral("No range number for %1").arg(ProdCode));
+            constexpr int kBatch = 100;
+            for (int i = 0; i < ranges.size(); i += kBatch) {
+                QStringList marks;
+                QVariantList binds;
+                for (int j = i; j < std::min<int>(i + kBatch, ranges.size()); ++j) {
+                    const Range& r = ranges.at(j);
+                    marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                    binds << TransID << ProdCode << code++ << Status << r.FstItemNo << r.FstSerialNo
+                          << r.Quantity << r.LastItemNo << r.LastSerialNo;
+                }
+                db.exec(QStringLiteral("INSERT INTO Tmp_Stock_Move_SN (TransID, ProductCode, "
+                                       "SNRangeCode, Status, FstItemNo, FstSerialNo, Quantity, "
+                                       "LastItemNo, LastSerialNo) VALUES ") +
+                            marks.join(QStringLiteral(", ")),
+                        binds);
+            }
+        });
+    });
+    if (!done)
+        OK = false;
+}
+
+void SerialRanges::SoldItems(int TransID, bool& OK) {
+    const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.SoldItems"), 1, [&] {
+        Db& db = m_ctx.db();
+        db.transaction([&] {
+            QSqlQuery q = db.query(QStringLiteral("SELECT ProductCode, FstItemNo, LastItemNo, "
+                                                  "Quantity FROM Tmp_Invoice_SN WHERE TransID = ?"),
+                                   {TransID});
+            struct Row {
+                QString product;
+                qint64 first, last, quantity;
+            };
+            QVector<Row> rows;
+            while (q.next())
+                rows.append({q.value(0).toString(), q.value(1).toLongLong(),
+                             q.value(2).toLongLong(), q.value(3).toLongLong()});
+            q.finish();
+            for (const Row& r : rows) {
+                const int sold = db.exec(
+                    QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
+                                   "AND ProdCode = ? AND Status = ?"),
+                    {Msg::text(Msg::StatusSold), r.first, r.last, r.product, kSelected});
+                if (sold != r.quantity)
+                    throw Failure(QStringLiteral("%1 of the %2 items %3 to %4 of %5 are no longer "
+                                                 "reserved for this sale")
+                                      .arg(r.quantity - sold)
+                                      .arg(r.quantity)
+                                      .arg(r.first)
+                                      .arg(r.last)
+                                      .arg(r.product));
+            }
+        });
+    });
+    if (!done)
+        OK = false;
+}
+
+void SerialRanges::SaveSoldSNRange(int TransID, bool& OK) {
+    const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.SaveSoldSNRange"), 1, [&] {
+        const QDateTime now = m_ctx.clock().now();
+        const QString submitted = m_ctx.formats().DateToISOStr(now.date()) + QLatin1Char(' ') +
+                                  m_ctx.formats().GetStoreTimeStr(now.time());
+        Db& db = m_ctx.db();
+        Numbering numbering(m_ctx);
+        db.transaction([&] {
+            QSqlQuery q = db.query(QStringLiteral("SELECT ProductCode, FstItemNo, FstSerialNo, "
+                                                  "LastItemNo, LastSerialNo FROM Tmp_Invoice_SN "
+                                                  "WHERE TransID = ? ORDER BY ProductCode, "
+                                                  "SNRangeCode"),
+                                   {TransID});
+            QVector<QVariantList> ranges;
+            while (q.next())
+                ranges.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
+            q.finish();
+            for (const QVariantList& r : ranges) {
+                // The next sequence number; one that another till took at the same moment is
+                // refused by the key, and the following one is tried.
+                for (int attempt = 1;; ++attempt) {
+                    const int seqNo = numbering.GetTableIntFieldNewValue(
+                        QStringLiteral("TMP_MOVEDSN"), QStringLiteral("SEQNO"));
+                    if (seqNo <= 0)
+                        throw Failure(QStringLiteral("No sequence number for the sold ranges"));
+                    try {
+                        db.transaction([&] {
+                            db.exec(
+                                QStringLiteral(
+                                    "INSERT INTO TMP_MOVEDSN (SeqNo, ProdCode, FstItemNo, "
+                                    "FstSerialNo, LastItemNo, LastSerialNo, Status, "
+                                    "SubmitDateTime, UpdStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+                                    "'NEW')"),
+                                {seqNo, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4),
+                                 Msg::text(Msg::StatusSold), submitted});
+                        });
+                        break;
+                    } catch (const DbError& e) {
+                        if (!e.isUniqueViolation() || attempt >= 20)
+                            throw;
+                    }
+                }
+            }
+        });
+    });
+    if (!done)
+        OK = false;
+}
+
+bool SerialRanges::CancelSaleReservation(int TransID) {
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.CancelSaleReservation"), 0, [&] {
+        Db& db = m_ctx.db();
+        // Only items still reserved go back: an item already sold stays sold.
+        db.exec(QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE Status = ? AND EXISTS "
+                               "(SELECT 1 FROM Tmp_Invoice_SN r WHERE r.TransID = ? AND "
+                               "r.ProductCode = Stock_SN.ProdCode AND Stock_SN.ItemNo BETWEEN "
+                               "r.FstItemNo AND r.LastItemNo)"),
+                {Msg::text(Msg::StatusAvailable), kSelected, TransID});
+    });
+}
+
+bool SerialRanges::CancelSaleLineReservation(int TransID, const QString& ProdCode,
+                                             double UnitPrice) {
+    return m_ctx.guardedVoid(QStringLiteral("TFCashSale.CancelSaleLineReservation"), 0, [&] {
+        m_ctx.db().exec(
+            QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE Status = ? AND ProdCode = ? AND "
+                           "EXISTS (SELECT 1 FROM Tmp_Invoice_SN r WHERE r.TransID = ? AND "
+                           "r.ProductCode = ? AND r.UnitPrice = ? AND Stock_SN.ItemNo BETWEEN "
+                           "r.FstItemNo AND r.LastItemNo)"),
+            {Msg::text(Msg::StatusAvailable), kSelected, ProdCode, TransID, ProdCode, UnitPrice});
+    });
+}
+
+bool SerialRanges::DeleteSalesItemsSerie(int TransID, const QString& ProdCode, double UnitPrice) {
+    return m_ctx.guarded(QStringLiteral("UUTils.DeleteSalesItemsSerie"), 0, false, [&] {
+        Db& db = m_ctx.db();
+        db.transaction([&] {
+            if (!CancelSaleLineReservation(TransID, ProdCode, UnitPrice))
+                throw Failure(
+                    QStringLiteral("The items of %1 could not be given back").arg(ProdCode));
+            db.exec(
+                QStringLiteral("DELETE FROM Tmp_Invoice_SN WHERE TransID = ? AND ProductCode = ? "
+                               "AND UnitPrice = ?"),
+                {TransID, ProdCode, UnitPrice});
+        });
+        return true;
+    });
+}

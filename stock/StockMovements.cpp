@@ -1,0 +1,314 @@
+#include "StockMovements.h"
+
+#include "data/Db.h"
+#include "shell/AppContext.h"
+#include "shell/Messages.h"
+
+#include <map>
+
+int StockMovements::issueNumber(const QString& StockIssue) const {
+    bool ok = false;
+    const int n = StockIssue.trimmed().toInt(&ok);
+    if (!ok)
+        throw Failure(QStringLiteral("'%1' is not a stock issue number").arg(StockIssue));
+    return n;
+}
+
+bool StockMovements::SaveSaleDetToTmptable(int TransID, const SaleLine& l) {
+    return m_ctx.guarded(QStringLiteral("UUtils.SaveSaleDetToTmptable"), 0, false, [&] {
+        Db& db = m_ctx.db();
+        if (db.exists(QStringLiteral("SELECT 1 FROM Tmp_Invoice_Det WHERE TransID = ? AND "
+                                     "ProductCode = ? AND UnitPrice = ?"),
+                      {TransID, l.ProductCode, l.UnitPrice})) {
+            m_ctx.prompt().message(Msg::text(Msg::ProductAlreadyExist));
+            return false;
+        }
+        db.exec(
+            QStringLiteral("INSERT INTO Tmp_Invoice_Det (TransID, ProductCode, UnitPrice, "
+                           "ProdStatus, Quantity, FstSerialNo, GrossAmount, TaxGroup, TaxAmount, "
+                           "DiscCode, DiscMode, Discount, DiscAmount, NetAmount, BillCode) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {TransID, l.ProductCode, l.UnitPrice, l.ProdStatus, l.Quantity, l.FstSerialNo,
+             l.GrossAmount, l.TaxGroup, l.TaxAmount, l.DiscCode, l.DiscMode, l.Discount,
+             l.DiscAmount, l.NetAmount, l.BillCode});
+        return true;
+    });
+}
+
+bool StockMovements::DeleteSalesDetails(const QString& ProdCode, double UnitPrice) {
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.DeleteSalesDetails"), 0, [&] {
+        m_ctx.db().exec(QStringLiteral("DELETE FROM Tmp_Invoice_Det WHERE TransID = ? AND "
+                                       "ProductCode = ? AND UnitPrice = ?"),
+                        {m_ctx.values().TransID, ProdCode, UnitPrice});
+    });
+}
+
+bool StockMovements::DeleteStockMoveDetails(const QString& ProdCode) {
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.DeleteStockMoveDetails"), 0, [&] {
+        m_ctx.db().exec(QStringLiteral("DELETE FROM Tmp_Stock_Move_Det WHERE TransID = ? AND "
+                                       "ProductCode = ?"),
+                        {m_ctx.values().TransID, ProdCode});
+    });
+}
+
+void StockMovements::UpdateStockTransferQty(const QString& StockIssue, const QString& ProdCode,
+                                            const QString& Column, const QString& Mode,
+                                            int Quantity, bool& OK) {
+    const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.UpdateStockTransferQty"), 0, [&] {
+        // The column comes from the code; anything else is refused rather than concatenated.
+        if (Column != QLatin1String("QtySelected") && Column != QLatin1String("QtyDeclared"))
+            throw Failure(QStringLiteral("Unknown stock issue quantity \"%1\"").arg(Column));
+        int change = 0;
+        if (Mode == QLatin1String("ADD"))
+            change = Quantity;
+        else if (Mode == QLatin1String("REMOVE"))
+            change = -Quantity;
+        else
+            throw Failure(Mode + Msg::text(Msg::UnknowTag));
+        m_ctx.db().exec(QStringLiteral("UPDATE Stock_Move_Det SET %1 = COALESCE(%1, 0) + ? "
+                                       "WHERE OperNo = ? AND ProductCode = ?")
+                            .arg(Column),
+                        {change, issueNumber(StockIssue), ProdCode});
+    });
+    if (!done)
+        OK = false;
+}
+
+void StockMovements::UpdateTransferQtyAfterSale(int TransID, const QString& SaleType,
+                                                const QString& StockIssue, bool Declare, bool& OK) {
+    const bool done =
+        m_ctx.guardedVoid(QStringLiteral("UUtils.UpdateTransferQtyAfterSale"), 0, [&] {
+            // Quantities per (stock issue, product) of the sale.
+            std::map<std::pair<int, QString>, int> moves;
+            Db& db = m_ctx.db();
+            if (SaleType == QLatin1String("INV")) {
+                const int issue = issueNumber(StockIssue);
+                QSqlQuery q = db.query(QStringLiteral("SELECT ProductCode, SUM(Quantity) FROM "
+                                                      "Tmp_Invoice_Det WHERE TransID = ? "
+                                                      "GROUP BY ProductCode"),
+                                       {TransID});
+                while (q.next())
+                    moves[{issue, q.value(0).toString()}] += q.value(1).toInt();
+            } else if (SaleType == QLatin1String("CSH")) {
+                QSqlQuery q =
+                    db.query(QStringLiteral("SELECT TransferNo, ProductCode, SUM(Quantity) "
+                                            "FROM Tmp_CashSales_Transfer WHERE SaleRef = ? "
+                                            "GROUP BY TransferNo, ProductCode"),
+                             {TransID});
+                while (q.next())
+                    moves[{q.value(0).toInt(), q.value(1).toString()}] += q.value(2).toInt();
+            } else {
+                return;
+            }
+            db.transaction([&] {
+                for (const auto& [key, quantity] : moves) {
+                    db.exec(QStringLiteral("UPDATE Stock_Move_Det SET QtySelected = "
+                                           "COALESCE(QtySelected, 0) - ?, QtyDeclared = "
+                                           "COALESCE(QtyDeclared, 0) + ? WHERE OperNo = ? AND "
+                                           "ProductCode = ?"),
+                            {quantity, Declare ? quantity : 0, key.first, key.second});
+                }
+            });
+        });
+    if (!done)
+        OK = false;
+}
+
+bool StockMovements::GetSNTransferCode(qint64 ItemNo, QString& StockIssue) {
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.GetSNTransferCode"), 0, [&] {
+        // The latest stock issue that brought the item.
+        const QVariant v = m_ctx.db().scalar(
+            QStringLiteral("SELECT MAX(Stock_Move_SN.OperNo) FROM Stock_Move_Head JOIN "
+                           "Stock_Move_SN ON Stock_Move_SN.OperNo = Stock_Move_Head.OperNo "
+                           "WHERE Stock_Move_Head.MoveType = 'WHS' AND "
+                           "Stock_Move_SN.FstItemNo <= ? AND Stock_Move_SN.LastItemNo >= ?"),
+            {ItemNo, ItemNo});
+        StockIssue = v.isNull() ? QString() : v.toString();
+    });
+}
+
+bool StockMovements::UpdateCashSaleTransfers(int SaleRef, const QString& StockIssue,
+                                             const QString& ProdCode, const QString& Mode,
+                                             int Quantity) {
+    return m_ctx.guardedVoid(QStringLiteral(" UUtils.UpdateCashSaleTransfers"), 0, [&] {
+        int change = 0;
+        if (Mode == QLatin1String("ADD"))
+            change = Quantity;
+        else if (Mode == QLatin1String("REMOVE"))
+            change = -Quantity;
+        else
+            throw Failure(Mode + Msg::text(Msg::UnknowTag));
+        const int issue = issueNumber(StockIssue);
+        Db& db = m_ctx.db();
+        db.transaction([&] {
+            const int updated = db.exec(
+                QStringLiteral("UPDATE Tmp_CashSales_Transfer SET Quantity = Quantity + ? WHERE "
+                               "SaleRef = ? AND TransferNo = ? AND ProductCode = ?"),
+                {change, SaleRef, issue, ProdCode});
+            if (updated == 0)
+                db.exec(QStringLiteral("INSERT INTO Tmp_CashSales_Transfer (SaleRef, TransferNo, "
+                                       "ProductCode, Quantity) VALUES (?, ?, ?, ?)"),
+                        {SaleRef, issue, ProdCode, change});
+        });
+    });
+}
+
+bool StockMovements::SaveCashSaleTransfer(int TransID, const QString& ProdCode,
+                                          const QVector<SerialRanges::Range>& Taken) {
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.SaveCashSaleTransfer"), 0, [&] {
+        if (!SerialRanges(m_ctx).IsSerializedProd(ProdCode))
+            return;
+        Db& db = m_ctx.db();
+        // Only the items taken for this line are counted, each against the latest stock issue
+        // that brought it; items that came with none are the seller's own stock.
+        std::map<int, int> perIssue;
+        for (const SerialRanges::Range& r : Taken) {
+            QSqlQuery q = db.query(
+                QStringLiteral(
+                    "SELECT Stock_Move_SN.OperNo, Stock_Move_SN.FstItemNo, "
+                    "Stock_Move_SN.LastItemNo FROM Stock_Move_Head JOIN Stock_Move_SN "
+                    "ON Stock_Move_SN.OperNo = Stock_Move_Head.OperNo WHERE "
+                    "Stock_Move_Head.MoveType = 'WHS' AND Stock_Move_SN.FstItemNo <= ? "
+                    "AND Stock_Move_SN.LastItemNo >= ? ORDER BY Stock_Move_SN.OperNo DESC"),
+                {r.LastItemNo, r.FstItemNo});
+            // Intervals of the range not yet given to a later issue.
+            QVector<std::pair<qint64, qint64>> open{{r.FstItemNo, r.LastItemNo}};
+            while (q.next() && !open.isEmpty()) {
+                const int issue = q.value(0).toInt();
+                const qint64 from = q.value(1).toLongLong();
+                const qint64 to = q.value(2).toLongLong();
+                QVector<std::pair<qint64, qint64>> rest;
+                for (const auto& [a, b] : open) {
+                    const qint64 lo = std::max(a, from);
+                    const qint64 hi = std::min(b, to);
+                    if (lo > hi) {
+                        rest.append({a, b});
+                        continue;
+                    }
+                    perIssue[issue] += int(hi - lo + 1);
+                    if (a < lo)
+                        rest.append({a, lo - 1});
+                    if (hi < b)
+                        rest.append({hi + 1, b});
+                }
+                open = rest;
+            }
+        }
+        db.transaction([&] {
+            for (const auto& [issue, count] : perIssue) {
+                const QString number = QString::number(issue);
+                if (!UpdateCashSaleTransfers(TransID, number, ProdCode, QStringLiteral("ADD"),
+                                             count))
+                    throw Failure(QStringLiteral("The transfer count of %1 could not be written")
+                                      .arg(number));
+                bool ok = true;
+                UpdateStockTransferQty(number, ProdCode, QStringLiteral("QtySelected"),
+                                       QStringLiteral("ADD"), count, ok);
+                if (!ok)
+                    throw Failure(
+                        QStringLiteral("The quantity selected of stock issue %1 could not "
+                                       "be written")
+                            .arg(number));
+            }
+        });
+    });
+}
+
+bool StockMovements::UpdateProdInventory(const QString& ProdCode, const QString& Status,
+                                         const QString& WH, const QString& Bin, int Quantity,
+                                         const QString& Mode) {
+    return m_ctx.guarded(QStringLiteral("UUTils.UpdateProdInventory"), 0, false, [&] {
+        int change = 0;
+        if (Mode == QLatin1String("ADD"))
+            change = Quantity;
+        else if (Mode == QLatin1String("REMOVE"))
+            change = -Quantity;
+        else
+            m_ctx.log().WriteErrorLog(QStringLiteral("UUtils.UpdateProdInventory"),
+                                      Mode + Msg::text(Msg::UnknowTag), "1.0", 0, "Standard");
+        // One statement: the row is created or its quantity changed in place, so two tills
+        // selling the same product never lose each other's change.
+        m_ctx.db().exec(
+            QStringLiteral("INSERT INTO Stock (ProdCode, WH_Code, Bin_Code, Status, "
+                           "Quantity) VALUES (?, ?, ?, ?, ?) "
+                           "ON CONFLICT (ProdCode, WH_Code, Bin_Code, Status) "
+                           "DO UPDATE SET Quantity = Stock.Quantity + excluded.Quantity"),
+            {ProdCode, WH, Bin, Status, change});
+        return true;
+    });
+}
+
+bool StockMovements::UpdateInventoryAfterSale(int TransID, const QString& OldStatus,
+                                              const QString& NewStatus, const QString& FromWH,
+                                              const QString& FromBin, const QString& ToWH,
+                                              const QString& ToBin) {
+    return m_ctx.guarded(QStringLiteral("UUtils.UpdateInventoryAfterSale"), 0, false, [&] {
+        Db& db = m_ctx.db();
+        QSqlQuery q = db.query(QStringLiteral("SELECT ProductCode, SUM(Quantity) FROM "
+                                              "Tmp_Invoice_Det WHERE TransID = ? "
+                                              "GROUP BY ProductCode ORDER BY ProductCode"),
+                               {TransID});
+        QVector<std::pair<QString, int>> lines;
+        while (q.next())
+            lines.append({q.value(0).toString(), q.value(1).toInt()});
+        q.finish();
+        db.transaction([&] {
+            for (const auto& [product, quantity] : lines) {
+                if (!UpdateProdInventory(product, OldStatus, FromWH, FromBin, quantity,
+                                         QStringLiteral("REMOVE")) ||
+                    !UpdateProdInventory(product, NewStatus, ToWH, ToBin, quantity,
+                                         QStringLiteral("ADD")))
+                    throw Failure(
+                        QStringLiteral("The stock of %1 could not be moved").arg(product));
+            }
+        });
+        return true;
+    });
+}
+
+void StockMovements::TransferSaleDetails(int SaleRef, const QString& SaleType,
+                                         const QDate& SaleDate, bool& OK) {
+    const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.TransferSaleDetails"), 1, [&] {
+        const QString lineColumns = QStringLiteral(
+            "TransID, ProductCode, UnitPrice, ProdStatus, Quantity, FstSerialNo, GrossAmount, "
+            "TaxGroup, TaxAmount, DiscCode, DiscMode, Discount, DiscAmount, NetAmount, BillCode");
+        const QString rangeColumns = QStringLiteral(
+            "TransID, ProductCode, UnitPrice, SNRangeCode, ProdStatus, FstItemNo, FstSerialNo, "
+            "Quantity, LastItemNo, LastSerialNo");
+        const QString taxColumns =
+            QStringLiteral("TransID, ProductCode, TaxCode, TaxGroup, TaxRate, Base, TaxAmount");
+        Db& db = m_ctx.db();
+        db.transaction([&] {
+            if (SaleType == QLatin1String("CSH")) {
+                const QString date = db.dateMark();
+                db.exec(QStringLiteral("INSERT INTO DayCshSale_Det SELECT %1, %2 FROM "
+                                       "Tmp_Invoice_Det WHERE TransID = ?")
+                            .arg(date, lineColumns),
+                        {SaleDate, SaleRef});
+                db.exec(QStringLiteral("INSERT INTO DayCshSale_SN SELECT %1, %2 FROM "
+                                       "Tmp_Invoice_SN WHERE TransID = ?")
+                            .arg(date, rangeColumns),
+                        {SaleDate, SaleRef});
+            } else if (SaleType == QLatin1String("INV") || SaleType == QLatin1String("DCS") ||
+                       SaleType == QLatin1String("AT")) {
+                db.exec(QStringLiteral("INSERT INTO Invoice_Det SELECT %1 FROM Tmp_Invoice_Det "
+                                       "WHERE TransID = ?")
+                            .arg(lineColumns),
+                        {SaleRef});
+                db.exec(QStringLiteral("INSERT INTO Invoice_SN SELECT %1 FROM Tmp_Invoice_SN "
+                                       "WHERE TransID = ?")
+                            .arg(rangeColumns),
+                        {SaleRef});
+            } else {
+                throw Failure(QStringLiteral("No sale tables for sale type \"%1\"").arg(SaleType));
+            }
+            if (SaleType != QLatin1String("DCS"))
+                db.exec(QStringLiteral("INSERT INTO SalesTax_Det SELECT %1 FROM Tmp_OperTax_Det "
+                                       "WHERE TransID = ?")
+                            .arg(taxColumns),
+                        {SaleRef});
+        });
+    });
+    if (!done)
+        OK = false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "SerialRanges.h"
+
+#include <QDate>
+#include <QString>
+
+class AppContext;
+
+// The temporary sale lines, the stock quantities that follow a sale, the quantities of the
+// stock issues (stock handed to a seller's contract) and the copy of a sale's temporary rows into
+// the permanent sale tables. Quantities always change in place, never by read-then-write.
+class StockMovements {
+public:
+    struct SaleLine {
+        QString ProductCode;
+        QString ProdStatus;
+        QString FstSerialNo;
+        QString BillCode;
+        QString TariffCode; // not stored
+        QString TaxGroup;
+        QString DiscCode;
+        QString DiscMode;
+        int Quantity = 0;
+        double UnitPrice = 0;
+        double GrossAmount = 0;
+        double TaxAmount = 0;
+        double Discount = 0;
+        double DiscAmount = 0;
+        double NetAmount = 0;
+    };
+
+    explicit StockMovements(AppContext& ctx)
+        : m_ctx(ctx) {}
+
+    // Writes the line; a product already in the sale at that unit price is refused with
+    // "The selected Product already exist !".
+    bool SaveSaleDetToTmptable(int TransID, const SaleLine& line);
+    // Remove the current transaction's line (product, unit price) / stock-move rows (product).
+    bool DeleteSalesDetails(const QString& ProdCode, double UnitPrice);
+    bool DeleteStockMoveDetails(const QString& ProdCode);
+
+    // Adds to or removes from column "QtySelected" or "QtyDeclared" of the stock issue's line.
+    void UpdateStockTransferQty(const QString& StockIssue, const QString& ProdCode,
+                                const QString& Column, const QString& Mode, int Quantity, bool& OK);
+    // The sale's quantities leave QtySelected of their stock issues and, when declared, go to
+    // QtyDeclared. "INV": the lines against the stock issue given; "CSH": the cash-sale counts
+    // per stock issue.
+    void UpdateTransferQtyAfterSale(int TransID, const QString& SaleType, const QString& StockIssue,
+                                    bool Declare, bool& OK);
+    // Counts the items just taken for a cash-sale line against the stock issues they came from.
+    bool SaveCashSaleTransfer(int TransID, const QString& ProdCode,
+                              const QVector<SerialRanges::Range>& Taken);
+    // The stock issue (WHS movement) an item came with; empty when none. False on failure.
+    bool GetSNTransferCode(qint64 ItemNo, QString& StockIssue);
+    bool UpdateCashSaleTransfers(int SaleRef, const QString& StockIssue, const QString& ProdCode,
+                                 const QString& Mode, int Quantity);
+
+    // Adds (mode "ADD") or removes ("REMOVE") a quantity of the stock row, creating it when
+    // missing. Quantities may go negative.
+    bool UpdateProdInventory(const QString& ProdCode, const QString& Status, const QString& WH,
+                             const QString& Bin, int Quantity, const QString& Mode);
+    // Moves every line's quantity from the old status (warehouse, bin) to the new one.
+    bool UpdateInventoryAfterSale(int TransID, const QString& OldStatus, const QString& NewStatus,
+                                  const QString& FromWH, const QString& FromBin,
+                                  const QString& ToWH, const QString& ToBin);
+    // Copies the lines, ranges and tax details of the sale into its permanent tables: the day
+    // cash sale tables ("CSH") or the invoice tables ("INV", "DCS" without tax details, "AT").
+    void TransferSaleDetails(int SaleRef, const QString& SaleType, const QDate& SaleDate, bool& OK);
+
+private:
+    int issueNumber(const QString& StockIssue) const;
+    AppContext& m_ctx;
+};
