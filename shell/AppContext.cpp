@@ -66,3 +66,22 @@ bool ReportOutput::toPdf() const {
     return !qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ||
            platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
+
+void AppContext::FrontPrompt::message(const QString& text) {
+    if (depth > 0)
+        held << text;
+    else
+        ctx.m_prompt->message(text);
+}
+
+bool AppContext::FrontPrompt::confirm(const QString& text, Buttons buttons) {
+    return ctx.m_prompt->confirm(text, buttons);
+}
+
+AppContext::DeferredMessages::~DeferredMessages() {
+    if (--m_ctx.m_front.depth > 0)
+        return;
+    const QStringList held = std::exchange(m_ctx.m_front.held, {});
+    for (const QString& text : held)
+        m_ctx.m_prompt->message(text);
+}

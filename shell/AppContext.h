@@ -60,7 +60,22 @@ public:
 
     ErrorLog& log() { return m_log; }
     ValueFormats& formats() { return m_formats; }
-    UserPrompt& prompt() { return *m_prompt; }
+    UserPrompt& prompt() { return m_front; }
+    // While a database transaction holds locks, plain messages are held back and shown when the
+    // last deferral ends (questions are still asked at once).
+    class [[nodiscard]] DeferredMessages {
+    public:
+        explicit DeferredMessages(AppContext& ctx)
+            : m_ctx(ctx) {
+            ++m_ctx.m_front.depth;
+        }
+        ~DeferredMessages();
+        DeferredMessages(const DeferredMessages&) = delete;
+        DeferredMessages& operator=(const DeferredMessages&) = delete;
+
+    private:
+        AppContext& m_ctx;
+    };
     Clock& clock() { return *m_clock; }
     const RegionalSettings& regional() const { return m_regional; }
     void setRegional(const RegionalSettings& r) { m_regional = r; }
@@ -97,10 +112,22 @@ public:
     void reportFailure(const QString& location, int number, const std::exception& e);
 
 private:
+    // Forwards to the real prompt, holding plain messages back during a deferral.
+    struct FrontPrompt : UserPrompt {
+        explicit FrontPrompt(AppContext& c)
+            : ctx(c) {}
+        void message(const QString& text) override;
+        bool confirm(const QString& text, Buttons buttons) override;
+        AppContext& ctx;
+        int depth = 0;
+        QStringList held;
+    };
+
     Edition m_edition;
     ProgramValues m_values;
     ConnectionEntries m_connections;
     std::unique_ptr<UserPrompt> m_prompt;
+    FrontPrompt m_front{*this};
     std::unique_ptr<Clock> m_clock;
     RegionalSettings m_regional;
     QString m_lastOperationFile;

@@ -10,6 +10,7 @@
 #include "printing/DocumentDialogs.h"
 #include "refdata/NavigationTrees.h"
 #include "refdata/RefDataCache.h"
+#include "sale/SaleScreen.h"
 #include "stock/OperatorImport.h"
 #include "stock/StockReportsWindow.h"
 #include "transcodes/SalesTransTab.h"
@@ -289,6 +290,12 @@ void TMainForm::FormCreate() {
             m_ui->MSales->addAction(stockUpdate);
             connect(stockUpdate, &QAction::triggered, this, &TMainForm::btnStockUpdClick);
         }
+
+        SaleScreen::Host host;
+        host.className = QStringLiteral("TMainForm");
+        host.saleStatusBar = m_saleStatusBar;
+        host.startNewSale = [this] { DoToolButtonClick(0); };
+        m_sale = new SaleScreen(m_ctx, m_saleTab, host);
 
         if (m_salesTransUi) {
             m_transTab = new SalesTransTab(m_ctx, m_salesTransTab, SalesTransTab::Host::MainWindow,
@@ -709,6 +716,33 @@ void TMainForm::TViewProductDblClick() {
                      NavigationTrees(m_ctx).GetSelectedNodeInfos(m_ui->TViewProduct));
         m_saleUi->CbProduct->setFocus();
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sale tab commands
+
+void TMainForm::SetNewSale() {
+    m_sale->SetNewSale();
+}
+
+void TMainForm::SaleQuery() {
+    m_sale->SaleQuery();
+}
+
+void TMainForm::RemoveSaleItem() {
+    m_sale->RemoveSaleItem();
+}
+
+void TMainForm::DisplaySNRange() {
+    m_sale->DisplaySNRange();
+}
+
+void TMainForm::DisplayTaxDet() {
+    m_sale->DisplayTaxDet();
+}
+
+void TMainForm::ProcessSaleCancel() {
+    m_sale->ProcessSaleCancel();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
+class SaleScreen;
 class SalesTransTab;
 class TAboutBox;
 
@@ -48,6 +49,7 @@ public:
     QTreeWidget* productTree() const;
     QStatusBar* saleStatusBar() const { return m_saleStatusBar; }   // null in the full build
     SalesTransTab* salesTransactions() const { return m_transTab; } // null in the till build
+    SaleScreen* saleScreen() const { return m_sale; }
     TAboutBox* aboutBox() const { return m_aboutBox; }
 
     // The hint of tool button Index; empty for an index without a button.
@@ -61,12 +63,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
     // Sale tab commands.
-    virtual void SetNewSale() {}
-    virtual void SaleQuery() {}
-    virtual void RemoveSaleItem() {}
-    virtual void DisplaySNRange() {}
-    virtual void DisplayTaxDet() {}
-    virtual void ProcessSaleCancel() {}
+    virtual void SetNewSale();
+    virtual void SaleQuery();
+    virtual void RemoveSaleItem();
+    virtual void DisplaySNRange();
+    virtual void DisplayTaxDet();
+    virtual void ProcessSaleCancel();
     // Transactions tab commands (full build).
     virtual void SetNewSaleTransaction();
     virtual void SetSaleTransEdition();
@@ -120,5 +122,6 @@ private:
     QLabel* m_dbStatus = nullptr;
     TAboutBox* m_aboutBox = nullptr;
     SalesTransTab* m_transTab = nullptr;
+    SaleScreen* m_sale = nullptr;
     bool m_shown = false;
 };

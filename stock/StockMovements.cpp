@@ -4,7 +4,6 @@
 #include "shell/AppContext.h"
 #include "shell/Messages.h"
 
-#include <map>
 
 int StockMovements::issueNumber(const QString& StockIssue) const {
     bool ok = false;
@@ -153,64 +152,79 @@ bool StockMovements::UpdateCashSaleTransfers(int SaleRef, const QString& StockIs
     });
 }
 
+std::map<int, int> StockMovements::countByStockIssue(const QVector<SerialRanges::Range>& ranges) {
+    Db& db = m_ctx.db();
+    std::map<int, int> perIssue;
+    for (const SerialRanges::Range& r : ranges) {
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT Stock_Move_SN.OperNo, Stock_Move_SN.FstItemNo, "
+                           "Stock_Move_SN.LastItemNo FROM Stock_Move_Head JOIN Stock_Move_SN "
+                           "ON Stock_Move_SN.OperNo = Stock_Move_Head.OperNo WHERE "
+                           "Stock_Move_Head.MoveType = 'WHS' AND Stock_Move_SN.FstItemNo <= ? "
+                           "AND Stock_Move_SN.LastItemNo >= ? ORDER BY Stock_Move_SN.OperNo DESC"),
+            {r.LastItemNo, r.FstItemNo});
+        // Intervals of the range not yet given to a later issue.
+        QVector<std::pair<qint64, qint64>> open{{r.FstItemNo, r.LastItemNo}};
+        while (q.next() && !open.isEmpty()) {
+            const int issue = q.value(0).toInt();
+            const qint64 from = q.value(1).toLongLong();
+            const qint64 to = q.value(2).toLongLong();
+            QVector<std::pair<qint64, qint64>> rest;
+            for (const auto& [a, b] : open) {
+                const qint64 lo = std::max(a, from);
+                const qint64 hi = std::min(b, to);
+                if (lo > hi) {
+                    rest.append({a, b});
+                    continue;
+                }
+                perIssue[issue] += int(hi - lo + 1);
+                if (a < lo)
+                    rest.append({a, lo - 1});
+                if (hi < b)
+                    rest.append({hi + 1, b});
+            }
+            open = rest;
+        }
+    }
+    return perIssue;
+}
+
+void StockMovements::applyCashSaleTransfer(int TransID, const QString& ProdCode,
+                                           const QVector<SerialRanges::Range>& ranges,
+                                           const QString& mode) {
+    if (!SerialRanges(m_ctx).IsSerializedProd(ProdCode))
+        return;
+    // Only the items of this line are counted, each against the latest stock issue that brought
+    // it; items that came with none are the seller's own stock.
+    const std::map<int, int> perIssue = countByStockIssue(ranges);
+    Db& db = m_ctx.db();
+    db.transaction([&] {
+        for (const auto& [issue, count] : perIssue) {
+            const QString number = QString::number(issue);
+            if (!UpdateCashSaleTransfers(TransID, number, ProdCode, mode, count))
+                throw Failure(QStringLiteral("The transfer count of %1 could not be written")
+                                  .arg(number));
+            bool ok = true;
+            UpdateStockTransferQty(number, ProdCode, QStringLiteral("QtySelected"), mode, count, ok);
+            if (!ok)
+                throw Failure(QStringLiteral("The quantity selected of stock issue %1 could not "
+                                             "be written")
+                                  .arg(number));
+        }
+    });
+}
+
 bool StockMovements::SaveCashSaleTransfer(int TransID, const QString& ProdCode,
                                           const QVector<SerialRanges::Range>& Taken) {
     return m_ctx.guardedVoid(QStringLiteral("UUtils.SaveCashSaleTransfer"), 0, [&] {
-        if (!SerialRanges(m_ctx).IsSerializedProd(ProdCode))
-            return;
-        Db& db = m_ctx.db();
-        // Only the items taken for this line are counted, each against the latest stock issue
-        // that brought it; items that came with none are the seller's own stock.
-        std::map<int, int> perIssue;
-        for (const SerialRanges::Range& r : Taken) {
-            QSqlQuery q = db.query(
-                QStringLiteral(
-                    "SELECT Stock_Move_SN.OperNo, Stock_Move_SN.FstItemNo, "
-                    "Stock_Move_SN.LastItemNo FROM Stock_Move_Head JOIN Stock_Move_SN "
-                    "ON Stock_Move_SN.OperNo = Stock_Move_Head.OperNo WHERE "
-                    "Stock_Move_Head.MoveType = 'WHS' AND Stock_Move_SN.FstItemNo <= ? "
-                    "AND Stock_Move_SN.LastItemNo >= ? ORDER BY Stock_Move_SN.OperNo DESC"),
-                {r.LastItemNo, r.FstItemNo});
-            // Intervals of the range not yet given to a later issue.
-            QVector<std::pair<qint64, qint64>> open{{r.FstItemNo, r.LastItemNo}};
-            while (q.next() && !open.isEmpty()) {
-                const int issue = q.value(0).toInt();
-                const qint64 from = q.value(1).toLongLong();
-                const qint64 to = q.value(2).toLongLong();
-                QVector<std::pair<qint64, qint64>> rest;
-                for (const auto& [a, b] : open) {
-                    const qint64 lo = std::max(a, from);
-                    const qint64 hi = std::min(b, to);
-                    if (lo > hi) {
-                        rest.append({a, b});
-                        continue;
-                    }
-                    perIssue[issue] += int(hi - lo + 1);
-                    if (a < lo)
-                        rest.append({a, lo - 1});
-                    if (hi < b)
-                        rest.append({hi + 1, b});
-                }
-                open = rest;
-            }
-        }
-        db.transaction([&] {
-            for (const auto& [issue, count] : perIssue) {
-                const QString number = QString::number(issue);
-                if (!UpdateCashSaleTransfers(TransID, number, ProdCode, QStringLiteral("ADD"),
-                                             count))
-                    throw Failure(QStringLiteral("The transfer count of %1 could not be written")
-                                      .arg(number));
-                bool ok = true;
-                UpdateStockTransferQty(number, ProdCode, QStringLiteral("QtySelected"),
-                                       QStringLiteral("ADD"), count, ok);
-                if (!ok)
-                    throw Failure(
-                        QStringLiteral("The quantity selected of stock issue %1 could not "
-                                       "be written")
-                            .arg(number));
-            }
-        });
+        applyCashSaleTransfer(TransID, ProdCode, Taken, QStringLiteral("ADD"));
+    });
+}
+
+bool StockMovements::RemoveCashSaleTransfer(int TransID, const QString& ProdCode,
+                                            const QVector<SerialRanges::Range>& Given) {
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.RemoveCashSaleTransfer"), 0, [&] {
+        applyCashSaleTransfer(TransID, ProdCode, Given, QStringLiteral("REMOVE"));
     });
 }
 

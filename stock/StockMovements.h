@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <map>
+
 class AppContext;
 
 // The temporary sale lines, the stock quantities that follow a sale, the quantities of the
@@ -51,6 +53,9 @@ public:
     // Counts the items just taken for a cash-sale line against the stock issues they came from.
     bool SaveCashSaleTransfer(int TransID, const QString& ProdCode,
                               const QVector<SerialRanges::Range>& Taken);
+    // Gives those counts back when the line's items are given back.
+    bool RemoveCashSaleTransfer(int TransID, const QString& ProdCode,
+                                const QVector<SerialRanges::Range>& Given);
     // The stock issue (WHS movement) an item came with; empty when none. False on failure.
     bool GetSNTransferCode(qint64 ItemNo, QString& StockIssue);
     bool UpdateCashSaleTransfers(int SaleRef, const QString& StockIssue, const QString& ProdCode,
@@ -70,5 +75,9 @@ public:
 
 private:
     int issueNumber(const QString& StockIssue) const;
+    // Items of the ranges per stock issue that brought them (the latest one for an item).
+    std::map<int, int> countByStockIssue(const QVector<SerialRanges::Range>& ranges);
+    void applyCashSaleTransfer(int TransID, const QString& ProdCode,
+                               const QVector<SerialRanges::Range>& ranges, const QString& mode);
     AppContext& m_ctx;
 };

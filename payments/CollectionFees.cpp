@@ -1,0 +1,53 @@
+#include "CollectionFees.h"
+
+#include "data/Db.h"
+#include "shell/AppContext.h"
+#include "shell/Messages.h"
+
+void CollectionFees::GetPayModeCollFees(const QString& PayModCode, QString& CollFeesCode,
+                                        QString& CollFeesMode) {
+    m_ctx.guardedVoid(QStringLiteral("UUtils.GetPayModeCollFees"), 0, [&] {
+        QSqlQuery q = m_ctx.db().query(
+            QStringLiteral("SELECT CollFeesCode, CollFeesMode FROM Collection_Fees WHERE "
+                           "PayModCode = ? ORDER BY CollFeesCode"),
+            {PayModCode});
+        if (q.next()) {
+            CollFeesCode = q.value(0).toString();
+            CollFeesMode = q.value(1).toString();
+        }
+    });
+}
+
+double CollectionFees::GetCollFeesValue(const QString& CollFeesCode, const QString& CollFeesMode,
+                                        double Amount) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetCollFeesValue"), 0, 0.0, [&] {
+        Db& db = m_ctx.db();
+        QVariant value = db.scalar(
+            QStringLiteral("SELECT CollectFees FROM CollFees_Details WHERE CollFeesCode = ? AND "
+                           "? BETWEEN FromAmount AND ToAmount ORDER BY FromAmount"),
+            {CollFeesCode, Amount});
+        if (!value.isValid())
+            value = db.scalar(QStringLiteral("SELECT CollectFees FROM CollFees_Details WHERE "
+                                             "CollFeesCode = ? ORDER BY FromAmount DESC, ToAmount DESC"),
+                              {CollFeesCode});
+        const double v = value.toDouble();
+        if (CollFeesMode == Msg::text(Msg::Rate))
+            return static_cast<double>(static_cast<long double>(Amount) * v / 100);
+        if (CollFeesMode == Msg::text(Msg::Amount))
+            return v;
+        return 0.0;
+    });
+}
+
+double CollectionFees::GetCollectionFees(const QString& PayModCode, double Amount) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetCollectionFees"), 0, 0.0, [&] {
+        if (Amount == 0)
+            return 0.0;
+        QString code;
+        QString mode;
+        GetPayModeCollFees(PayModCode, code, mode);
+        if (code.isEmpty())
+            return 0.0;
+        return GetCollFeesValue(code, mode, Amount);
+    });
+}

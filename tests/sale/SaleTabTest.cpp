@@ -1,0 +1,541 @@
+// The sale tab of both programs driven as a cashier would: the remembered seller and customer,
+// lines added and removed, reservations and transfer quantities following, totals, fees and
+// change, a refused transaction, a proforma, and cancelling.
+#include "refdata/RefDataCache.h"
+#include "sale/SaleScreen.h"
+#include "shell/MainForm.h"
+#include "shell/Messages.h"
+#include "shell/ParamsFile.h"
+#include "support/TestContext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using Param = std::tuple<Backend, Edition>;
+
+std::string paramName(const ::testing::TestParamInfo<Param>& info) {
+    return std::string(std::get<0>(info.param) == Backend::Sqlite ? "SQLite" : "PostgreSQL") +
+           (std::get<1>(info.param) == Edition::Mercanto ? "_Mercanto" : "_Tillane");
+}
+
+// A shop: one counter (W1/B1) holding SIM cards SIM0001..SIM0030 (items 1 to 30, the first ten
+// delivered by stock issue 500 to the seller's contract) and five headsets without serial
+// numbers; prices by quantity band (1-9 at 100, 10 and more at 90, pick hours all day) and a
+// 10 % tax; cash, indirect and proforma transactions the cashier may use, a refund one she may
+// not, and a mobile-money pay mode costing 2 % up to 1000 and 50 above.
+class SaleTabTest : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override {
+        if (!backendAvailable(std::get<0>(GetParam())))
+            GTEST_SKIP();
+        m_previous = QDir::currentPath();
+        tc = std::make_unique<TestContext>(std::get<0>(GetParam()), std::get<1>(GetParam()));
+        QDir::setCurrent(tc->folder());
+        Db& db = tc->db();
+        const char* rows[] = {
+            "INSERT INTO Parametres (DecimalDigits, BaseCurr) VALUES (2, 'XAF')",
+            "INSERT INTO PayMode VALUES ('CH', 'Cash'), ('MM', 'Mobile money')",
+            "INSERT INTO Currency (CurCode) VALUES ('XAF')",
+            "INSERT INTO Products (ProdCode, TariffCode, TaxGroup, DayCateg, Serialized) VALUES "
+            "('SIM', 'T1', 'G1', 'DC1', 'Y'), ('HEADSET', 'T1', 'G1', 'DC1', 'N')",
+            "INSERT INTO Tariff_Head VALUES ('T1', 'Retail', 'PRODUCT')",
+            "INSERT INTO Tariff_Details VALUES ('T1', 1, 9, 100, 80), ('T1', 10, 999, 90, 70)",
+            "INSERT INTO DayCateg VALUES ('DC1', 'Every day', 1, 1, 1, 1, 1, 1, 1)",
+            "INSERT INTO Tax (TaxCode, RateValue) VALUES ('VAT', 10)",
+            "INSERT INTO TaxGroup_Det VALUES ('G1', 'VAT', 'ORIGIN', 10, 1)",
+            "INSERT INTO Warehouse VALUES ('W1', 'Counter'), ('W2', 'Back room')",
+            "INSERT INTO Bin (WH_Code, Bin_Code) VALUES ('W1', 'B1'), ('W1', 'B2')",
+            "INSERT INTO Contract (ContNo, ContCateg, Description) VALUES "
+            "('SLR001', 'STAFF', 'Counter seller'), ('WALKIN', 'RETAIL', 'Walk-in customers'), "
+            "('NOCLT', 'RETAIL', 'No client yet')",
+            "INSERT INTO Client (Code, ContNo, FirstName, Address) VALUES "
+            "('CASH', 'WALKIN', 'Walk-in', 'Akwa, Douala')",
+            "INSERT INTO Sales_Transact (Numb, Description, SaleType, PayModCode) VALUES "
+            "(1, 'Cash Sale', 'CS', 'CH'), (2, 'Indirect Sale', 'IS', 'CH'), "
+            "(3, 'Proforma', 'PF', 'CH'), (4, 'Mobile Money Sale', 'CS', 'MM'), "
+            "(5, 'Refund', 'CS', 'CH')",
+            "INSERT INTO Groups_Members VALUES ('QZK', 'CASHIERS')",
+            "INSERT INTO GroupsAuth_Trans VALUES ('CASHIERS', 'SALE', 1), ('CASHIERS', 'SALE', 2), "
+            "('CASHIERS', 'SALE', 3), ('CASHIERS', 'SALE', 4)",
+            "INSERT INTO Collection_Fees VALUES ('MMF', 'Rate', 'MM')",
+            "INSERT INTO CollFees_Details VALUES ('MMF', 0, 1000, 2)",
+            "INSERT INTO Stock VALUES ('SIM', 'W1', 'B1', 'AVAILABLE', 30), "
+            "('HEADSET', 'W1', 'B1', 'AVAILABLE', 5)",
+            "INSERT INTO Stock_Move_Head (OperNo, MoveType, ContNo, To_WH, To_Bin) VALUES "
+            "(500, 'WHS', 'SLR001', 'W1', 'B1')",
+            "INSERT INTO Stock_Move_Det (OperNo, ProductCode, Quantity, QtySelected, QtyDeclared, "
+            "QtyReturned, TariffCode, TaxGroup) VALUES (500, 'SIM', 10, 0, 0, 0, 'T1', 'G1')",
+            "INSERT INTO Stock_Move_SN (OperNo, ProductCode, FstSerialNo, LastSerialNo, "
+            "FstItemNo, LastItemNo) VALUES (500, 'SIM', '0001', '0010', 1, 10)",
+        };
+        for (const char* sql : rows)
+            db.exec(sql);
+        QVariantList band{QStringLiteral("DC1"), 1};
+        for (int h = 0; h < 24; ++h)
+            band << 1;
+        db.exec("INSERT INTO TimeBand VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                band);
+        db.transaction([&] {
+            for (int i = 1; i <= 30; ++i)
+                db.exec("INSERT INTO Stock_SN VALUES (?, 'SIM', 'W1', 'B1', 'AVAILABLE', ?)",
+                        {i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))});
+        });
+        ctx().values().DecimalDigits = 2;
+        ctx().values().BaseCurr = QStringLiteral("XAF");
+
+        // The workstation remembers the counter seller and the walk-in customer.
+        QFile path(QDir(tc->folder()).filePath("PathConfig.xml"));
+        ASSERT_TRUE(path.open(QIODevice::WriteOnly));
+        path.write("<P><ParamsFile>Params.xml</ParamsFile></P>");
+        path.close();
+        QFile file(QDir(tc->folder()).filePath("Params.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Params><LastSaler><ContractCode/><Login/><WHCode/><BINCode/><Paydesk/>"
+                   "</LastSaler><LastClient><ContractCode/><Code/><SaleTransact/></LastClient>"
+                   "</Params>");
+        file.close();
+        ParamsFile params(ctx());
+        ASSERT_TRUE(params.SaveLastSalerInfos({"QZK", "SLR001", "W1", "PDK01", "B1"}));
+        ASSERT_TRUE(params.SaveLastClientInfos({"WALKIN", "CASH", "Cash Sale"}));
+
+        form = std::make_unique<TMainForm>(ctx());
+        if (ctx().isTillane()) {
+            ASSERT_TRUE(ctx().posCache()->GetSetupData());
+        }
+        screen = form->saleScreen();
+        screen->showModal = [this](QDialog& d) { shownWindows << d.metaObject()->className(); };
+        tc->prompt().clear();
+    }
+    void TearDown() override {
+        form.reset();
+        tc.reset();
+        if (!m_previous.isEmpty())
+            QDir::setCurrent(m_previous);
+    }
+
+    AppContext& ctx() { return tc->ctx(); }
+    Db& db() { return tc->db(); }
+    template <class T = QLineEdit> T* w(const char* name) {
+        T* widget = form->saleTab()->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString field(const char* name) { return w(name)->text(); }
+    QLineEdit* customerField() { return w("EdContractNo"); }
+    QLineEdit* sellerField() { return screen->sellerField(); }
+    void choose(const char* combo, const QString& text) {
+        QComboBox* c = w<QComboBox>(combo);
+        const int i = c->findText(text);
+        if (i >= 0)
+            c->setCurrentIndex(i);
+        else
+            c->setEditText(text);
+    }
+    // Picks the product, leaves it, types the quantity and leaves that too.
+    void sell(const QString& product, const QString& quantity) {
+        choose("CbProduct", product);
+        screen->CbProductExit();
+        w("EdSaleQty")->clear();
+        QTest::keyClicks(w("EdSaleQty"), quantity);
+        screen->EdSaleQtyExit();
+    }
+    int count(const QString& sql, const QVariantList& binds = {}) {
+        return db().scalar(sql, binds).toInt();
+    }
+    int selectedItems() { return count("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SELECTED'"); }
+    int transferSelected() {
+        return count("SELECT QtySelected FROM Stock_Move_Det WHERE OperNo = 500");
+    }
+    QStringList gridRow(int row) {
+        QStringList out;
+        for (int c = 0; c < screen->lines()->columnCount(); ++c)
+            out << screen->lines()->item(row, c)->text();
+        return out;
+    }
+    QStringList totals() {
+        return {field("EdSaleGrossAmt"), field("EdTaxAmount"), field("EdDiscAmount"),
+                field("EdNetToPay"), field("EdBalance")};
+    }
+    QStringList messages() { return tc->prompt().shown(); }
+
+    std::unique_ptr<TestContext> tc;
+    std::unique_ptr<TMainForm> form;
+    SaleScreen* screen = nullptr;
+    QStringList shownWindows;
+
+private:
+    QString m_previous;
+};
+
+TEST_P(SaleTabTest, ANewSaleStartsFromTheRememberedSellerAndCustomer) {
+    form->DoToolButtonClick(0);
+    EXPECT_EQ(screen->SaleMode, "dsInsert");
+    EXPECT_GT(screen->TransID, 0);
+    EXPECT_EQ(field("EdSaleRef"), QString::number(screen->TransID));
+    EXPECT_FALSE(w("EdSaleRef")->isEnabled());
+    EXPECT_EQ(screen->sellerField()->objectName(),
+              ctx().isTillane() ? "EdSalerLogin" : "EdSalerContract");
+    EXPECT_EQ(screen->sellerField()->text(), "SLR001");
+    EXPECT_EQ(field("edSalerWH"), "W1");
+    EXPECT_EQ(w<QComboBox>("CbSalerBin")->currentText(), "B1");
+    EXPECT_EQ(field("EdUserPdk"), "PDK01");
+    EXPECT_EQ(screen->CurrentPaydesk, "PDK01");
+    EXPECT_EQ(field("EdContractNo"), "WALKIN");
+    EXPECT_EQ(field("EdContractDesc"), "Walk-in customers");
+    EXPECT_EQ(w<QComboBox>("CbClient")->currentText(), "CASH");
+    EXPECT_EQ(field("EdCltName"), "Walk-in");
+    EXPECT_EQ(field("EdCltAddr"), "Akwa, Douala");
+    EXPECT_EQ(w<QComboBox>("CbSaleTrans")->currentText(), "Cash Sale");
+    EXPECT_EQ(screen->CurrentSaleType, "CSH");
+    EXPECT_EQ(w<QComboBox>("CbPayMode")->currentText(), "CH");
+    EXPECT_EQ(w<QComboBox>("CBDelivered")->currentText(), "YES");
+    EXPECT_EQ(field("EDSaleDate"), "2024/12/31");
+    EXPECT_EQ(field("EdProfValidity"), "0");
+    EXPECT_FALSE(w<QGroupBox>("GBStkIssue")->isEnabled());
+    EXPECT_EQ(w<QComboBox>("CbStockIssue")->itemText(0), "500");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    EXPECT_EQ(screen->lines()->rowCount(), 0);
+}
+
+TEST_P(SaleTabTest, LinesReserveTheirItemsAndTheTotalsFollowTheStoredLines) {
+    form->DoToolButtonClick(0);
+    choose("CbProduct", "SIM");
+    screen->CbProductExit();
+    EXPECT_EQ(field("edAvailQty"), "30");
+    EXPECT_EQ(field("Ed1stSN"), "0001");
+    EXPECT_EQ(w<QComboBox>("CbTariff")->currentText(), "T1");
+    EXPECT_EQ(field("EdProdTaxGp"), "G1");
+    QTest::keyClicks(w("EdSaleQty"), "3");
+    screen->EdSaleQtyExit();
+    ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
+    EXPECT_EQ(gridRow(0), QStringList({"SIM", "100", "3", "0001", "300", "G1", "30", "", "0",
+                                       "330"}));
+    EXPECT_EQ(selectedItems(), 3);
+    EXPECT_EQ(totals(), QStringList({"300", "30", "0", "330", "330"}));
+    EXPECT_EQ(field("EdUnitPrice"), "100");
+    EXPECT_EQ(field("EdSaleQty"), "");
+    EXPECT_EQ(field("edAvailQty"), "27");
+    EXPECT_EQ(field("Ed1stSN"), "0004"); // where the next line of the product starts
+    // The cash sale counts its items against the stock issue that brought them.
+    EXPECT_EQ(transferSelected(), 3);
+
+    // A second line at the price of ten or more.
+    sell("SIM", "12");
+    ASSERT_EQ(screen->lines()->rowCount(), 2);
+    EXPECT_EQ(selectedItems(), 15);
+    EXPECT_EQ(totals(), QStringList({"1380", "138", "0", "1518", "1518"}));
+    EXPECT_EQ(transferSelected(), 10); // items 4 to 10 came with the issue, 11 to 15 did not
+
+    // Removing the first line gives its items and counts back and leaves the other.
+    const int row = gridRow(0).at(1) == "100" ? 0 : 1;
+    w<QTableView>("DBGSaleDet")->setCurrentIndex(screen->lines()->index(row, 0));
+    form->DoToolButtonClick(3);
+    ASSERT_EQ(screen->lines()->rowCount(), 1);
+    EXPECT_EQ(gridRow(0).mid(0, 3), QStringList({"SIM", "90", "12"}));
+    EXPECT_EQ(selectedItems(), 12);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SELECTED' AND ItemNo <= 3"), 0);
+    EXPECT_EQ(totals(), QStringList({"1080", "108", "0", "1188", "1188"}));
+    EXPECT_EQ(transferSelected(), 7);
+    EXPECT_EQ(count("SELECT SUM(TaxAmount) FROM Tmp_OperTax_Det WHERE TransID = ?",
+                    {screen->TransID}),
+              108);
+
+    // Removing the only line leaves the grid and the totals empty.
+    form->DoToolButtonClick(3);
+    EXPECT_EQ(screen->lines()->rowCount(), 0);
+    EXPECT_EQ(selectedItems(), 0);
+    EXPECT_EQ(transferSelected(), 0);
+    EXPECT_EQ(totals(), QStringList({"0", "0", "0", "0", "0"}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_OperTax_Det"), 0);
+}
+
+TEST_P(SaleTabTest, ProductsWithoutSerialNumbersSellAndGoAwayToo) {
+    form->DoToolButtonClick(0);
+    choose("CbProduct", "HEADSET");
+    screen->CbProductExit();
+    EXPECT_FALSE(w("Ed1stSN")->isEnabled());
+    EXPECT_EQ(field("edAvailQty"), "5");
+    sell("HEADSET", "2");
+    ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
+    EXPECT_EQ(totals(), QStringList({"200", "20", "0", "220", "220"}));
+    form->DoToolButtonClick(6); // no serial numbers to show
+    EXPECT_EQ(messages(), QStringList{Msg::text(Msg::ProductNotSerialized)});
+    form->DoToolButtonClick(7);
+    EXPECT_EQ(shownWindows, QStringList{"TFTaxDet"});
+    form->DoToolButtonClick(3);
+    EXPECT_EQ(screen->lines()->rowCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_Det"), 0);
+}
+
+TEST_P(SaleTabTest, BadLinesAreRefusedAndLeaveNothingBehind) {
+    form->DoToolButtonClick(0);
+    const QString mandatory = Msg::text(Msg::MandatoryFieldMissing);
+    const QString notEnough = Msg::text(Msg::NotEnoughItem);
+    const struct {
+        const char* product;
+        const char* firstSerial; // null: as the product's exit left it
+        const char* quantity;
+        QString message;
+    } cases[] = {
+        {"SIM", nullptr, "", mandatory},      // no quantity
+        {"SIM", nullptr, "0", mandatory},     // zero
+        {"SIM", nullptr, "31", notEnough},    // more than the bin holds
+        {"SIM", "", "2", mandatory},          // no first serial number
+        {"SIM", "SIM-X", "2", Msg::text(Msg::UnknownFirstSerialNo)}, // not a number
+        {"SIM", "9999", "2", Msg::text(Msg::UnknownFirstSerialNo)},  // no such item here
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.product) + " / " + (c.firstSerial ? c.firstSerial : "-") +
+                     " / " + c.quantity);
+        tc->prompt().clear();
+        choose("CbProduct", c.product);
+        screen->CbProductExit();
+        if (c.firstSerial)
+            w("Ed1stSN")->setText(c.firstSerial);
+        w("EdSaleQty")->setText(c.quantity);
+        screen->EdSaleQtyExit();
+        EXPECT_TRUE(messages().contains(c.message)) << messages().join(" | ").toStdString();
+        EXPECT_EQ(screen->lines()->rowCount(), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_Det"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_SN"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_OperTax_Det"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_CashSales_Transfer"), 0);
+        EXPECT_EQ(selectedItems(), 0);
+        EXPECT_EQ(totals().at(3), "0");
+    }
+    // The same product at the same price twice: the second is refused as a whole, and the
+    // first stays counted once.
+    tc->prompt().clear();
+    sell("SIM", "2");
+    sell("SIM", "2");
+    EXPECT_EQ(messages(), QStringList{Msg::text(Msg::ProductAlreadyExist)});
+    EXPECT_EQ(screen->lines()->rowCount(), 1);
+    EXPECT_EQ(selectedItems(), 2);
+    EXPECT_EQ(transferSelected(), 2);
+    EXPECT_EQ(count("SELECT SUM(TaxAmount) FROM Tmp_OperTax_Det"), 20);
+    EXPECT_EQ(totals().at(3), "220");
+}
+
+TEST_P(SaleTabTest, ItemsTakenByAnotherTillMeanwhileLeaveNoHalfLine) {
+    form->DoToolButtonClick(0);
+    choose("CbProduct", "SIM");
+    screen->CbProductExit();
+    // Another till takes the first item after this one showed it.
+    db().exec("UPDATE Stock_SN SET Status = 'SELECTED' WHERE ItemNo = 1");
+    QTest::keyClicks(w("EdSaleQty"), "3");
+    screen->EdSaleQtyExit();
+    EXPECT_FALSE(messages().isEmpty());
+    EXPECT_EQ(screen->lines()->rowCount(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_Det"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_OperTax_Det"), 0);
+    EXPECT_EQ(selectedItems(), 1);
+    EXPECT_EQ(transferSelected(), 0);
+    EXPECT_EQ(field("EdSaleQty"), "3"); // kept, so the cashier can try again
+}
+
+TEST_P(SaleTabTest, AnIndirectSaleSellsFromTheTransferAndCountsAgainstIt) {
+    form->DoToolButtonClick(0);
+    choose("CbSaleTrans", "Indirect Sale");
+    screen->CbSaleTransChange();
+    EXPECT_EQ(screen->CurrentSaleType, "INV");
+    EXPECT_TRUE(w<QGroupBox>("GBStkIssue")->isEnabled());
+    EXPECT_FALSE(w("edSalerWH")->isEnabled());
+    EXPECT_FALSE(w<QCheckBox>("ChkbBilled")->isEnabled());
+    choose("CbStockIssue", "500");
+    screen->CbStockIssueChange();
+    ASSERT_EQ(screen->transferLines()->rowCount(), 1);
+    EXPECT_EQ(field("edSalerWH"), "W1");
+    screen->DBGStkIssueDetCellClick(0);
+    EXPECT_EQ(w<QComboBox>("CbProduct")->currentText(), "SIM");
+    EXPECT_EQ(field("edAvailQty"), "10");
+    EXPECT_EQ(field("Ed1stSN"), "0001");
+    QTest::keyClicks(w("EdSaleQty"), "4");
+    screen->EdSaleQtyExit();
+    ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
+    EXPECT_EQ(transferSelected(), 4);
+    EXPECT_EQ(screen->transferLines()->item(0, 2)->text(), "4"); // the grid shows it
+    EXPECT_FALSE(w<QComboBox>("CbStockIssue")->isEnabled());
+    EXPECT_EQ(selectedItems(), 4);
+    // Cancelling gives the transfer and the items back and opens a new sale.
+    const int before = screen->TransID;
+    tc->prompt().answer(true);
+    form->DoToolButtonClick(8);
+    EXPECT_EQ(transferSelected(), 0);
+    EXPECT_EQ(selectedItems(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_Det"), 0);
+    EXPECT_GT(screen->TransID, before);
+    EXPECT_EQ(screen->CurrentSaleType, "CSH"); // the remembered transaction again
+}
+
+TEST_P(SaleTabTest, CancellingACashSaleGivesEverythingBack) {
+    form->DoToolButtonClick(0);
+    sell("SIM", "3");
+    sell("HEADSET", "1");
+    ASSERT_EQ(screen->lines()->rowCount(), 2);
+    const int sale = screen->TransID;
+    // Cancel answered "Cancel": nothing happens.
+    tc->prompt().answer(false);
+    form->DoToolButtonClick(8);
+    EXPECT_EQ(screen->TransID, sale);
+    EXPECT_EQ(selectedItems(), 3);
+    tc->prompt().answer(true);
+    form->DoToolButtonClick(8);
+    EXPECT_TRUE(messages().contains(Msg::text(Msg::CancelOperationQuestion)));
+    EXPECT_EQ(selectedItems(), 0);
+    EXPECT_EQ(transferSelected(), 0);
+    for (const char* table : {"Tmp_Invoice_Det", "Tmp_Invoice_SN", "Tmp_OperTax_Det"})
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TransID = ?").arg(table),
+                        {sale}),
+                  0)
+            << table;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_CashSales_Transfer"), 0);
+    EXPECT_NE(screen->TransID, sale);
+    EXPECT_EQ(screen->lines()->rowCount(), 0);
+    EXPECT_EQ(totals().at(3), "0");
+}
+
+TEST_P(SaleTabTest, ARefusedTransactionChangesNothing) {
+    form->DoToolButtonClick(0);
+    choose("CbSaleTrans", "Refund");
+    screen->CbSaleTransChange();
+    EXPECT_EQ(messages(), QStringList{Msg::text(Msg::NotAuthorisedTransaction)});
+    EXPECT_EQ(screen->CurrentSaleType, "CSH");
+    EXPECT_EQ(w<QComboBox>("CbPayMode")->currentText(), "CH");
+}
+
+TEST_P(SaleTabTest, AProformaIsPricedWithoutTouchingTheStock) {
+    form->DoToolButtonClick(0);
+    choose("CbSaleTrans", "Proforma");
+    screen->CbSaleTransChange();
+    EXPECT_TRUE(screen->ProformaMode);
+    EXPECT_FALSE(w("EdPaidAmount")->isEnabled());
+    sell("SIM", "40"); // more than the shop holds: a quotation only
+    ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
+    EXPECT_EQ(totals().at(0), "3600");
+    EXPECT_EQ(selectedItems(), 0);
+    EXPECT_EQ(transferSelected(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_SN"), 0);
+    form->DoToolButtonClick(3);
+    EXPECT_EQ(screen->lines()->rowCount(), 0);
+    EXPECT_EQ(selectedItems(), 0);
+}
+
+TEST_P(SaleTabTest, FeesBalanceAndChangeFollowThePayment) {
+    form->DoToolButtonClick(0);
+    choose("CbSaleTrans", "Mobile Money Sale");
+    screen->CbSaleTransChange();
+    EXPECT_EQ(w<QComboBox>("CbPayMode")->currentText(), "MM");
+    sell("SIM", "2"); // 220 to pay
+    EXPECT_EQ(field("EdCollectFees"), "4.40");
+    const struct {
+        const char* paid;
+        const char* fees;
+        const char* change;
+    } cases[] = {
+        {"300", "4.40", "75.6"},  // fees on the net to pay
+        {"100", "2.00", "-122"},  // fees on what is paid, change negative
+        {"224.4", "4.40", "0"},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* paid = w("EdPaidAmount");
+        paid->clear();
+        QTest::keyClicks(paid, c.paid);
+        EXPECT_EQ(field("EdCollectFees"), c.fees) << c.paid;
+        EXPECT_EQ(field("EdChange"), c.change) << c.paid;
+        EXPECT_EQ(field("EdBalance"), "220");
+    }
+    w("EdPaidAmount")->setText("0");
+    screen->EdPaidAmountExit();
+    EXPECT_EQ(field("EdCollectFees"), "0");
+}
+
+TEST_P(SaleTabTest, DigitAndAmountFieldsRefuseLetters) {
+    form->DoToolButtonClick(0);
+    QLineEdit* quantity = w("EdSaleQty");
+    QTest::keyClicks(quantity, "1a2-");
+    EXPECT_EQ(quantity->text(), "12");
+    quantity->insert("x3"); // pasted
+    EXPECT_EQ(quantity->text(), "12");
+    QLineEdit* paid = w("EdPaidAmount");
+    paid->clear();
+    QTest::keyClicks(paid, "12.5.0e");
+    EXPECT_EQ(paid->text(), "12.50");
+    QLineEdit* ref = w("EdSaleRef");
+    ref->setEnabled(true);
+    ref->clear();
+    QTest::keyClicks(ref, "7x7");
+    EXPECT_EQ(ref->text(), "77");
+}
+
+TEST_P(SaleTabTest, UnknownContractsAreRefusedAndCleared) {
+    form->DoToolButtonClick(0);
+    const struct {
+        bool seller;
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {false, "NOPE", true},
+        {true, "NOPE", true},
+        // Empty: the full build ignores it, the till refuses it as unknown.
+        {false, "", false},
+    };
+    for (const auto& c : cases) {
+        tc->prompt().clear();
+        QLineEdit* edit = c.seller ? sellerField() : customerField();
+        edit->setText(c.typed);
+        screen->EdSalerContractExit(edit);
+        const bool refused = c.refused || ctx().isTillane();
+        EXPECT_EQ(messages().contains(Msg::text(Msg::UnknowContractCode)), refused)
+            << edit->objectName().toStdString() << " '" << c.typed << "'";
+        EXPECT_EQ(edit->text(), "");
+    }
+    // A contract without clients still shows its description; the client list stays empty.
+    tc->prompt().clear();
+    customerField()->setText("NOCLT");
+    screen->EdSalerContractExit(customerField());
+    EXPECT_EQ(field("EdContractDesc"), "No client yet");
+    EXPECT_EQ(w<QComboBox>("CbClient")->count(), 0);
+    EXPECT_TRUE(messages().isEmpty());
+    // A warehouse without bins keeps the bins shown.
+    w("edSalerWH")->setText("W2");
+    screen->edSalerWHExit();
+    EXPECT_EQ(w<QComboBox>("CbSalerBin")->count(), 2);
+}
+
+TEST_P(SaleTabTest, NoStockIsToldWhereTheBuildTellsIt) {
+    form->DoToolButtonClick(0);
+    db().exec("UPDATE Stock SET Quantity = 0 WHERE ProdCode = 'HEADSET'");
+    choose("CbProduct", "SIM");
+    screen->CbProductExit();
+    choose("CbProduct", "HEADSET");
+    screen->CbProductExit();
+    const QString text = Msg::text(Msg::NoStockAvailable);
+    if (ctx().isTillane()) {
+        EXPECT_TRUE(messages().isEmpty());
+        EXPECT_EQ(form->saleStatusBar()->currentMessage(), text);
+    } else {
+        EXPECT_EQ(messages(), QStringList{text});
+    }
+    EXPECT_EQ(field("edAvailQty"), "30"); // the previous product's figures stay
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, SaleTabTest,
+                         ::testing::Combine(::testing::ValuesIn(allBackends()),
+                                            ::testing::Values(Edition::Mercanto,
+                                                              Edition::Tillane)),
+                         paramName);
+
+} // namespace
