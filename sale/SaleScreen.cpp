@@ -381,10 +381,9 @@ void SaleScreen::EdSalerContractExit(QLineEdit* sender) {
             if (found) {
                 m_contractDesc->setText(description);
                 const QStringList clients = lookups.GetContractClients(contract);
+                // A contract without clients leaves the list empty.
                 m_client->addItems(clients);
-                if (clients.isEmpty())
-                    throw Failure(QStringLiteral("Contract %1 has no client").arg(contract));
-                m_client->setCurrentIndex(0);
+                m_client->setCurrentIndex(clients.isEmpty() ? -1 : 0);
                 return;
             }
         } else if (sender == m_seller) {

@@ -395,7 +395,7 @@ TEST(MainWindowTest, ToolButtonStatesFollowTheTab) {
     for (const auto& c : cases) {
         SCOPED_TRACE(editionName(c.edition));
         TestContext tc(c.edition);
-        TMainForm w(tc.ctx());
+        RecordingMainForm w(tc.ctx()); // the states only; the commands are not run
         EXPECT_EQ(statesOf(w), all);
         w.toolButton(8)->setEnabled(false);
         for (const Step& step : c.steps) {

@@ -13,6 +13,15 @@
 
 namespace {
 
+// The main window without a sale: the tab under test is the transaction codes'.
+class TransactionsWindow : public TMainForm {
+public:
+    using TMainForm::TMainForm;
+
+protected:
+    void SetNewSale() override {}
+};
+
 class SalesTransactionsTest : public DbTest {
 protected:
     void SetUp() override {
@@ -62,7 +71,7 @@ protected:
         SalesTransactionsTest::SetUp();
         if (IsSkipped())
             return;
-        window = std::make_unique<TMainForm>(ctx());
+        window = std::make_unique<TransactionsWindow>(ctx());
         tab = window->salesTransTab();
         ASSERT_NE(tab, nullptr);
         // Enter the tab as the user does.
