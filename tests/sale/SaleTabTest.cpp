@@ -31,7 +31,7 @@ std::string paramName(const ::testing::TestParamInfo<Param>& info) {
 }
 
 // A shop: one counter (W1/B1) holding SIM cards SIM0001..SIM0030 (items 1 to 30, the first ten
-// delivered by stock issue 500 to the seller's contract) and five headsets without serial
+// delivered by stock transfer 500 to the seller's contract) and five headsets without serial
 // numbers; prices by quantity band (1-9 at 100, 10 and more at 90, pick hours all day) and a
 // 10 % tax; cash, indirect and proforma transactions the cashier may use, a refund one she may
 // not, and a mobile-money pay mode costing 2 % up to 1000 and 50 above.
