@@ -115,7 +115,7 @@ TEST_P(StockMovementsTest, CashSaleItemsCountedAgainstTheirStockIssue) {
     QStringList counts;
     while (q.next())
         counts << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
-    // 102-104 came with issue 12; 105-107 and 118-119 with the later issue 13; 120-121 with none.
+    // 102-104 came with stock transfer 12; 105-107 and 118-119 with the later transfer 13; 120-121 with none.
     EXPECT_EQ(counts, QStringList({"12:3", "13:5"}));
     EXPECT_EQ(db().scalar("SELECT QtySelected FROM Stock_Move_Det WHERE OperNo = 13").toInt(), 5);
     QString issue;
