@@ -198,16 +198,6 @@ QString SaleScreen::fixed(double value) const {
                                    m_ctx.regional().decimalSeparator);
 }
 
-void SaleScreen::setComboText(QComboBox* c, const QString& text) {
-    const int index = c->findText(text);
-    if (index >= 0)
-        c->setCurrentIndex(index);
-    else if (c->isEditable())
-        c->setEditText(text);
-    else if (text.isEmpty())
-        c->setCurrentIndex(-1);
-}
-
 void SaleScreen::showStockMessage(const QString& text) {
     if (isTillane() && m_host.saleStatusBar)
         m_host.saleStatusBar->showMessage(text);
@@ -315,8 +305,8 @@ void SaleScreen::InitSale() {
         m_saleQty->setEnabled(true);
         m_saleQty->clear();
         m_netAmount->clear();
-        setComboText(m_payMode, QStringLiteral("CH"));
-        setComboText(m_currency, m_ctx.values().BaseCurr);
+        ComboFillers::setComboText(m_payMode, QStringLiteral("CH"));
+        ComboFillers::setComboText(m_currency, m_ctx.values().BaseCurr);
         m_billed->setEnabled(true);
         m_billed->setChecked(false);
         m_profValidity->setText(QString::number(ProformaValidityDays));
@@ -346,16 +336,16 @@ void SaleScreen::DisplayLastSalerUsefulInfos() {
             EdSalerContractExit(m_seller);
             m_salerWH->setText(saler.WHCode);
             edSalerWHExit();
-            setComboText(m_salerBin, saler.BINCode);
+            ComboFillers::setComboText(m_salerBin, saler.BINCode);
             m_userPdk->setText(saler.Paydesk);
         }
         LastClient client;
         params.GetLastClientInfos(client);
         m_contractNo->setText(client.ContractCode);
         EdSalerContractExit(m_contractNo);
-        setComboText(m_client, client.Code);
+        ComboFillers::setComboText(m_client, client.Code);
         CbClientChange();
-        setComboText(m_saleTrans, client.SaleTransact);
+        ComboFillers::setComboText(m_saleTrans, client.SaleTransact);
         CbSaleTransChange();
     });
 }
@@ -444,7 +434,7 @@ void SaleScreen::CbSaleTransChange() {
         QString saleType;
         QString payMode;
         SaleLookups(m_ctx).GetSaleTransInfo(transaction, saleType, payMode);
-        setComboText(m_payMode, payMode);
+        ComboFillers::setComboText(m_payMode, payMode);
         DisplaySaleTypeDetail(saleType);
     });
 }
@@ -628,7 +618,7 @@ void SaleScreen::CbProductExit() {
             return;
         Pricing pricing(m_ctx);
         const QString tariff = pricing.GetProductTariff(product);
-        setComboText(m_tariff, tariff);
+        ComboFillers::setComboText(m_tariff, tariff);
         if (m_tariff->currentText() != tariff) {
             m_tariff->addItem(tariff);
             m_tariff->setCurrentIndex(m_tariff->count() - 1);
@@ -693,7 +683,7 @@ void SaleScreen::CbStockIssueChange() {
         while (q.next()) {
             if (first) {
                 m_salerWH->setText(q.value(0).toString());
-                setComboText(m_salerBin, q.value(1).toString());
+                ComboFillers::setComboText(m_salerBin, q.value(1).toString());
                 if (m_salerBin->currentText() != q.value(1).toString()) {
                     m_salerBin->addItem(q.value(1).toString());
                     m_salerBin->setCurrentIndex(m_salerBin->count() - 1);
@@ -724,9 +714,9 @@ void SaleScreen::DBGStkIssueDetCellClick(int row) {
             return m_transfer->item(row, column)->data(Qt::UserRole).toDouble();
         };
         const QStandardItem* product = m_transfer->item(row, 0);
-        setComboText(m_product, product->text());
+        ComboFillers::setComboText(m_product, product->text());
         CbProductExit();
-        setComboText(m_tariff, product->data(RoleTariff).toString());
+        ComboFillers::setComboText(m_tariff, product->data(RoleTariff).toString());
         m_prodTaxGp->setText(product->data(RoleTaxGroup).toString());
         m_availQty->setText(plain(number(1) - (number(3) + number(2) + number(4))));
         m_firstSN->setText(GetSale1stSerialNo());
@@ -764,7 +754,7 @@ bool SaleScreen::SaleParamOK() {
 }
 
 bool SaleScreen::recordLine(const QString& product, int quantity, const QString& firstSerial,
-                            double unitPrice, double& gross) {
+                            double unitPrice) {
     Db& db = m_ctx.db();
     const QString contract = m_contractNo->text().trimmed();
     const QString client = text(m_client);
@@ -777,7 +767,6 @@ bool SaleScreen::recordLine(const QString& product, int quantity, const QString&
             if (!Taxes(m_ctx).ValoriseStockIssueLine(TransID, quantity, product, unitPrice,
                                                      contract, client, taxGroup, QString(), value))
                 throw LineAbandoned{};
-            gross = value.GrossAmount;
             StockMovements::SaleLine line;
             line.ProductCode = product;
             line.ProdStatus = Msg::text(Msg::StatusAvailable);
@@ -841,8 +830,7 @@ void SaleScreen::EdSaleQtyExit() {
         const double unitPrice = Pricing(m_ctx).GetUnitPrice(product, text(m_tariff),
                                                              m_contractNo->text().trimmed(),
                                                              quantity);
-        double gross = 0;
-        if (!recordLine(product, quantity, firstSerial, unitPrice, gross)) {
+        if (!recordLine(product, quantity, firstSerial, unitPrice)) {
             // The fields keep what was typed; the totals still follow the stored lines.
             DisplaySaleDetail(SaleMode, CurrentSaleType, TransID, SaleBilled);
             UpdateSaleCumul();

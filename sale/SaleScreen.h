@@ -101,13 +101,12 @@ private:
     // Plain decimal text with the workstation's decimal separator.
     QString plain(double value) const;
     QString fixed(double value) const;
-    void setComboText(QComboBox* c, const QString& text);
     void fillProducts();
     void showTotals();
     void showStockMessage(const QString& text);
     // Stores, values, reserves and counts the line as one unit; false when nothing was kept.
     bool recordLine(const QString& product, int quantity, const QString& firstSerial,
-                    double unitPrice, double& gross);
+                    double unitPrice);
     bool removeLine(const QString& product, double unitPrice, int quantity);
     bool isTillane() const;
 

@@ -107,3 +107,13 @@ QString ComboFillers::CheckContractUniqueness(const QString& ClientCode) {
         return QString();
     });
 }
+
+void ComboFillers::setComboText(QComboBox* Combo, const QString& Text) {
+    const int index = Combo->findText(Text);
+    if (index >= 0)
+        Combo->setCurrentIndex(index);
+    else if (Combo->isEditable())
+        Combo->setEditText(Text);
+    else if (Text.isEmpty())
+        Combo->setCurrentIndex(-1);
+}

@@ -16,6 +16,10 @@ public:
     explicit ComboFillers(AppContext& ctx)
         : m_ctx(ctx) {}
 
+    // Sets a combo box's text: selects the matching item; without one, types the text into an
+    // editable combo box, or leaves a fixed list with no selection for an empty text.
+    static void setComboText(QComboBox* Combo, const QString& Text);
+
     // Runs the statement and adds column FieldName of every row, in row order, duplicates kept.
     bool FillComboWithDataSet(const QString& Sql, const QVariantList& Binds,
                               const QString& FieldName, QComboBox* Combo);

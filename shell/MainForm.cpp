@@ -202,15 +202,6 @@ void colourGrid(QTableView* grid) {
     grid->setPalette(palette);
 }
 
-// Sets a combo box's text: selects the matching item, or types the text when there is none.
-void setComboText(QComboBox* combo, const QString& text) {
-    const int index = combo->findText(text);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-    else
-        combo->setEditText(text);
-}
-
 } // namespace
 
 TMainForm::TMainForm(AppContext& ctx, QWidget* parent)
@@ -621,7 +612,7 @@ void TMainForm::BtnOpenDBClick() {
         fillers.FillComboWithDataSet(payModes, {}, QStringLiteral("PayModeCode"), s.CbPayMode);
         fillers.FillComboWithDataSet(QStringLiteral("SELECT CurCode FROM Currency ORDER BY 1"), {},
                                      QStringLiteral("CurCode"), s.CbCurrency);
-        setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
+        ComboFillers::setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
         fillers.FillComboWithDataSet(payModes, {}, QStringLiteral("PayModeCode"), t.CbPayMod);
         fillers.FillComboWithDataSet(QStringLiteral("SELECT BillCode FROM BillCode ORDER BY 1"), {},
                                      QStringLiteral("BillCode"), t.CbTransBillCode);
@@ -638,7 +629,7 @@ void TMainForm::FillTillPayModeAndCurrency() {
     RefDataCache* cache = m_ctx.posCache();
     cache->fillCombo(QStringLiteral("PaymodeCDS"), QStringLiteral("PayModeCode"), s.CbPayMode);
     cache->fillCombo(QStringLiteral("CurrencyCDS"), QStringLiteral("CurCode"), s.CbCurrency);
-    setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
+    ComboFillers::setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
 }
 
 void TMainForm::DrawNavigationTrees() {
@@ -712,7 +703,7 @@ void TMainForm::TViewProductDblClick() {
             m_saleStatusBar->clearMessage();
         if (!m_ui->JvgPageControl1->isVisible() || m_currentTab != m_saleTab)
             return;
-        setComboText(m_saleUi->CbProduct,
+        ComboFillers::setComboText(m_saleUi->CbProduct,
                      NavigationTrees(m_ctx).GetSelectedNodeInfos(m_ui->TViewProduct));
         m_saleUi->CbProduct->setFocus();
     });

@@ -4,6 +4,13 @@
 #include "shell/AppContext.h"
 #include "shell/Messages.h"
 
+int StockMovements::signedChange(const QString& Mode, int Quantity) {
+    if (Mode == QLatin1String("ADD"))
+        return Quantity;
+    if (Mode == QLatin1String("REMOVE"))
+        return -Quantity;
+    throw Failure(Mode + Msg::text(Msg::UnknowTag));
+}
 
 int StockMovements::issueNumber(const QString& StockIssue) const {
     bool ok = false;
@@ -57,13 +64,7 @@ void StockMovements::UpdateStockTransferQty(const QString& StockIssue, const QSt
         // The column comes from the code; anything else is refused rather than concatenated.
         if (Column != QLatin1String("QtySelected") && Column != QLatin1String("QtyDeclared"))
             throw Failure(QStringLiteral("Unknown stock issue quantity \"%1\"").arg(Column));
-        int change = 0;
-        if (Mode == QLatin1String("ADD"))
-            change = Quantity;
-        else if (Mode == QLatin1String("REMOVE"))
-            change = -Quantity;
-        else
-            throw Failure(Mode + Msg::text(Msg::UnknowTag));
+        const int change = signedChange(Mode, Quantity);
         m_ctx.db().exec(QStringLiteral("UPDATE Stock_Move_Det SET %1 = COALESCE(%1, 0) + ? "
                                        "WHERE OperNo = ? AND ProductCode = ?")
                             .arg(Column),
@@ -130,13 +131,7 @@ bool StockMovements::UpdateCashSaleTransfers(int SaleRef, const QString& StockIs
                                              const QString& ProdCode, const QString& Mode,
                                              int Quantity) {
     return m_ctx.guardedVoid(QStringLiteral(" UUtils.UpdateCashSaleTransfers"), 0, [&] {
-        int change = 0;
-        if (Mode == QLatin1String("ADD"))
-            change = Quantity;
-        else if (Mode == QLatin1String("REMOVE"))
-            change = -Quantity;
-        else
-            throw Failure(Mode + Msg::text(Msg::UnknowTag));
+        const int change = signedChange(Mode, Quantity);
         const int issue = issueNumber(StockIssue);
         Db& db = m_ctx.db();
         db.transaction([&] {

@@ -75,6 +75,8 @@ public:
 
 private:
     int issueNumber(const QString& StockIssue) const;
+    // +Quantity for "ADD", -Quantity for "REMOVE"; throws for any other mode.
+    static int signedChange(const QString& Mode, int Quantity);
     // Items of the ranges per stock issue that brought them (the latest one for an item).
     std::map<int, int> countByStockIssue(const QVector<SerialRanges::Range>& ranges);
     void applyCashSaleTransfer(int TransID, const QString& ProdCode,

@@ -1,5 +1,6 @@
 // The till's main window on a database: the reference data downloaded when the database opens,
 // the lists and trees built from it, and what clicks on the trees do to the sale screen.
+#include "ConfiguredDatabase.h"
 #include "data/Schema.h"
 #include "refdata/RefDataCache.h"
 #include "scripts/tools/WorkingFolder.h"
@@ -52,62 +53,27 @@ private:
     QString m_previous;
 };
 
-// The database the till opens through its configuration files: the test's SQLite file, or on
-// PostgreSQL a database of its own (a configuration entry cannot name the test's schema).
-class TillDatabase {
-public:
-    explicit TillDatabase(const ConnectionSpec& test)
-        : m_admin(test)
-        , m_spec(test) {
-        m_admin.schema.clear();
-        if (test.kind == DbKind::Postgres) {
-            m_spec.schema.clear();
-            m_spec.database = QStringLiteral("mercanto_till_%1")
-                                  .arg(QRandomGenerator::global()->generate64(), 0, 36);
-            Db(m_admin).exec(QStringLiteral("CREATE DATABASE %1").arg(m_spec.database));
-        }
-        m_db = std::make_unique<Db>(m_spec);
-        if (test.kind == DbKind::Postgres)
-            Schema::create(*m_db, Schema::mainStatements(DbKind::Postgres));
+// PathConfig.xml and the database configuration file naming the database, written by the
+// setup tool's code.
+void writeTillConfiguration(const ConnectionSpec& spec, const QString& folder) {
+    WorkingFolder files(folder);
+    files.writePathConfig();
+    WorkingFolder::Entry main;
+    if (spec.kind == DbKind::Postgres) {
+        main.driver = QStringLiteral("PostgreSQL");
+        main.name = QStringLiteral("host=%1 port=%2 dbname=%3")
+                        .arg(spec.host)
+                        .arg(spec.port)
+                        .arg(spec.database);
+        main.user = spec.user;
+        main.password = spec.password;
+    } else {
+        main.name = spec.path;
     }
-    ~TillDatabase() {
-        m_db.reset();
-        if (m_spec.kind == DbKind::Postgres) {
-            try {
-                Db(m_admin).exec(
-                    QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(m_spec.database));
-            } catch (const std::exception&) {
-            }
-        }
-    }
-    Db& db() { return *m_db; }
-
-    // PathConfig.xml and the database configuration file, written by the setup tool's code.
-    void writeConfiguration(const QString& folder) const {
-        WorkingFolder files(folder);
-        files.writePathConfig();
-        WorkingFolder::Entry main;
-        if (m_spec.kind == DbKind::Postgres) {
-            main.driver = QStringLiteral("PostgreSQL");
-            main.name = QStringLiteral("host=%1 port=%2 dbname=%3")
-                            .arg(m_spec.host)
-                            .arg(m_spec.port)
-                            .arg(m_spec.database);
-            main.user = m_spec.user;
-            main.password = m_spec.password;
-        } else {
-            main.name = m_spec.path;
-        }
-        WorkingFolder::Entry keld;
-        keld.name = QStringLiteral("keld.db");
-        files.writeDbConfig(main, keld);
-    }
-
-private:
-    ConnectionSpec m_admin;
-    ConnectionSpec m_spec;
-    std::unique_ptr<Db> m_db;
-};
+    WorkingFolder::Entry keld;
+    keld.name = QStringLiteral("keld.db");
+    files.writeDbConfig(main, keld);
+}
 
 // A till window whose sale commands only record that they ran.
 class RecordingTill : public TMainForm {
@@ -126,7 +92,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        m_database = std::make_unique<TillDatabase>(tc().database().spec());
+        m_database = std::make_unique<ConfiguredDatabase>(tc().database().spec());
         Db& d = m_database->db();
         d.exec("INSERT INTO Parametres (DecimalDigits, BaseCurr) VALUES (2, 'XAF')");
         d.exec("INSERT INTO PayMode (PayModeCode) VALUES ('MM'), ('CH')");
@@ -138,7 +104,7 @@ protected:
         d.exec("INSERT INTO Products (ProdCode, Description, GroupCode) VALUES "
                "('SIM-PRE', 'Prepaid SIM', 'SIM')");
         m_inFolder = std::make_unique<InFolder>(tc().folder());
-        m_database->writeConfiguration(tc().folder());
+        writeTillConfiguration(m_database->spec(), tc().folder());
 
         m_till = std::make_unique<TestContext>(Edition::Tillane);
         m_window = std::make_unique<RecordingTill>(m_till->ctx());
@@ -221,7 +187,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<TillDatabase> m_database;
+    std::unique_ptr<ConfiguredDatabase> m_database;
     std::unique_ptr<InFolder> m_inFolder;
     std::unique_ptr<TestContext> m_till;
     std::unique_ptr<RecordingTill> m_window;
