@@ -2,11 +2,11 @@
 // and the memory the cache then holds, for the demo data and for ten times its reference data,
 // on SQLite and PostgreSQL. The memory is measured in a fresh process of this program: the
 // cache's own count of its bytes, and how far the download raised the peak resident size.
+#include "core/AppContext.h"
 #include "refdata/RefDataCache.h"
-#include "scripts/tools/DemoData.h"
-#include "shell/AppContext.h"
 #include "support/BenchDatabase.h"
 #include "support/RatioReporter.h"
+#include "tools/DemoData.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Identifiers drawn per second by four tills at once, against the bare counter statement on the
 // same server: what the identifier issue (counter, transaction log row, last-operation record)
 // costs over the single atomic update it rests on.
+#include "core/AppContext.h"
 #include "data/Numbering.h"
-#include "shell/AppContext.h"
 #include "support/BenchDatabase.h"
 #include "support/RatioReporter.h"
 

@@ -3,14 +3,14 @@
 // the reference-data cache; on SQLite and PostgreSQL, filled with the demo data. The till's
 // valuation still writes its tax detail rows, the one statement left in its path: it is also
 // measured without them, and the rows alone.
+#include "core/AppContext.h"
 #include "pricing/Discounts.h"
 #include "pricing/Pricing.h"
 #include "pricing/Taxes.h"
 #include "refdata/RefDataCache.h"
-#include "scripts/tools/DemoData.h"
-#include "shell/AppContext.h"
 #include "support/BenchDatabase.h"
 #include "support/RatioReporter.h"
+#include "tools/DemoData.h"
 
 #include <QCoreApplication>
 #include <QDir>

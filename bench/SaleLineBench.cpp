@@ -4,11 +4,11 @@
 // and 10,000 serial items, on SQLite and PostgreSQL, in the full build and in the till build
 // (which prices from its in-memory reference data). The reservation alone is measured beside it
 // to show where the time of a long line goes. Between iterations the line is given back.
+#include "app/MainForm.h"
+#include "core/AppContext.h"
 #include "data/Db.h"
 #include "refdata/RefDataCache.h"
 #include "sale/SaleScreen.h"
-#include "shell/AppContext.h"
-#include "shell/MainForm.h"
 #include "stock/SerialRanges.h"
 #include "support/BenchDatabase.h"
 #include "support/RatioReporter.h"
@@ -29,8 +29,8 @@ namespace {
 
 const char* const kSuffix = "/min_time:1.000/real_time";
 const QString kProduct = QStringLiteral("SIM");
-constexpr qint64 kItems = 12'000;        // the product's items at the counter
-constexpr qint64 kOtherItems = 100'000;  // other products' items elsewhere
+constexpr qint64 kItems = 12'000;       // the product's items at the counter
+constexpr qint64 kOtherItems = 100'000; // other products' items elsewhere
 const std::vector<int> kQuantities = {1, 100, 10'000};
 
 QString serialOf(qint64 itemNo) {
@@ -145,7 +145,8 @@ struct Till {
         screen->CbSaleTransChange();
         screen->sellerField()->setText(QStringLiteral("SLR001"));
         screen->EdSalerContractExit(screen->sellerField());
-        form->saleTab()->findChild<QLineEdit*>(QStringLiteral("edSalerWH"))
+        form->saleTab()
+            ->findChild<QLineEdit*>(QStringLiteral("edSalerWH"))
             ->setText(QStringLiteral("W1"));
         screen->edSalerWHExit();
         auto* contract = form->saleTab()->findChild<QLineEdit*>(QStringLiteral("EdContractNo"));
@@ -158,7 +159,8 @@ struct Till {
         auto* product = form->saleTab()->findChild<QComboBox*>(QStringLiteral("CbProduct"));
         product->setCurrentIndex(product->findText(kProduct));
         screen->CbProductExit();
-        form->saleTab()->findChild<QLineEdit*>(QStringLiteral("EdSaleQty"))
+        form->saleTab()
+            ->findChild<QLineEdit*>(QStringLiteral("EdSaleQty"))
             ->setText(QString::number(quantity));
     }
     bool lineShown() const { return screen->lines()->rowCount() == 1; }
@@ -171,9 +173,9 @@ struct Till {
             db.exec(QStringLiteral("UPDATE Stock_SN SET Status = 'AVAILABLE' WHERE Status = "
                                    "'SELECTED'"));
             for (const char* table : {"Tmp_Invoice_Det", "Tmp_Invoice_SN", "Tmp_OperTax_Det"})
-                db.exec(QStringLiteral("DELETE FROM %1 WHERE TransID = ?")
-                            .arg(QLatin1String(table)),
-                        {id});
+                db.exec(
+                    QStringLiteral("DELETE FROM %1 WHERE TransID = ?").arg(QLatin1String(table)),
+                    {id});
             db.exec(QStringLiteral("DELETE FROM Tmp_CashSales_Transfer WHERE SaleRef = ?"), {id});
             db.exec(QStringLiteral("UPDATE Stock_Move_Det SET QtySelected = 0"));
         });
@@ -252,8 +254,8 @@ int main(int argc, char** argv) {
     if (BenchDatabase::postgresAvailable())
         targets.push_back({"postgres", "PostgreSQL", {}, {}, {}});
     for (Target& t : targets) {
-        t.db = std::make_unique<BenchDatabase>(t.name == "sqlite" ? DbKind::Sqlite
-                                                                  : DbKind::Postgres);
+        t.db =
+            std::make_unique<BenchDatabase>(t.name == "sqlite" ? DbKind::Sqlite : DbKind::Postgres);
         fillShop(*t.db->connect());
         t.full = std::make_unique<Till>(*t.db, Edition::Mercanto);
         t.till = std::make_unique<Till>(*t.db, Edition::Tillane);
@@ -262,8 +264,8 @@ int main(int argc, char** argv) {
             till->prepare(100);
             till->screen->EdSaleQtyExit();
             auto* net = till->form->saleTab()->findChild<QLineEdit*>(QStringLiteral("EdNetToPay"));
-            std::printf("%s, %s: a line of 100 items: %d line(s), net to pay %s\n",
-                        t.label.c_str(), till->ctx->isTillane() ? "Tillane" : "Mercanto",
+            std::printf("%s, %s: a line of 100 items: %d line(s), net to pay %s\n", t.label.c_str(),
+                        till->ctx->isTillane() ? "Tillane" : "Mercanto",
                         till->screen->lines()->rowCount(), qPrintable(net->text()));
             if (!till->lineShown())
                 return 1;

@@ -1,10 +1,10 @@
 // Start-up to a usable main window on the demo database: the context and the window created,
 // shown, the database opened by the posted click and the lists filled. Measured in the same run
 // against the window alone (created and shown, database not yet open) and a bare Qt main window.
-#include "scripts/tools/WorkingFolder.h"
-#include "shell/AppContext.h"
-#include "shell/MainForm.h"
+#include "app/MainForm.h"
+#include "core/AppContext.h"
 #include "support/RatioReporter.h"
+#include "tools/WorkingFolder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,15 +7,15 @@
 // 2. The stock reports over the demo data with 1,000,000 serial-numbered items: the quantity list
 //    and the total, without a filter and for one product, and the first page of the items list
 //    of a range that spans every item (what the items window reads when it opens).
+#include "core/AppContext.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
-#include "scripts/tools/DemoData.h"
-#include "shell/AppContext.h"
 #include "stock/ItemsSNModel.h"
 #include "stock/SerialRanges.h"
 #include "stock/StockReportsWindow.h"
 #include "support/BenchDatabase.h"
 #include "support/RatioReporter.h"
+#include "tools/DemoData.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "Numbering.h"
 
 #include "Db.h"
-#include "shell/AppContext.h"
+#include "core/AppContext.h"
 
 #include <QSettings>
 

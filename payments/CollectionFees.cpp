@@ -1,8 +1,8 @@
 #include "CollectionFees.h"
 
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 
 void CollectionFees::GetPayModeCollFees(const QString& PayModCode, QString& CollFeesCode,
                                         QString& CollFeesMode) {
@@ -27,9 +27,10 @@ double CollectionFees::GetCollFeesValue(const QString& CollFeesCode, const QStri
                            "? BETWEEN FromAmount AND ToAmount ORDER BY FromAmount"),
             {CollFeesCode, Amount});
         if (!value.isValid())
-            value = db.scalar(QStringLiteral("SELECT CollectFees FROM CollFees_Details WHERE "
-                                             "CollFeesCode = ? ORDER BY FromAmount DESC, ToAmount DESC"),
-                              {CollFeesCode});
+            value = db.scalar(
+                QStringLiteral("SELECT CollectFees FROM CollFees_Details WHERE "
+                               "CollFeesCode = ? ORDER BY FromAmount DESC, ToAmount DESC"),
+                {CollFeesCode});
         const double v = value.toDouble();
         if (CollFeesMode == Msg::text(Msg::Rate))
             return static_cast<double>(static_cast<long double>(Amount) * v / 100);

@@ -1,9 +1,9 @@
 #include "Discounts.h"
 
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
 #include "refdata/RefDataCache.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 
 void Discounts::GetDiscountInfos(const QString& DiscCode, QString& DiscMode, double& Discount) {
     m_ctx.guardedVoid(QStringLiteral("UUtils.GetDiscountInfos"), 0, [&] {

@@ -1,9 +1,8 @@
 #include "TaxDetailsWindow.h"
 
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
-#include "shell/AccessControl.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 #include "ui_TaxDetailsWindow.h"
 
 #include <QHeaderView>
@@ -42,7 +41,7 @@ void TFTaxDet::showEvent(QShowEvent* event) {
 
 void TFTaxDet::FormShow() {
     m_ctx.guardedVoid(QStringLiteral("TFTaxDet.FormShow"), 0, [&] {
-        AccessControl(m_ctx).ScanForm(m_ctx.values().CurrentUserGroup, this);
+        m_ctx.applyWindowRights(this);
         m_model->removeRows(0, m_model->rowCount());
         QString sql;
         if (Mode == 0)

@@ -2,10 +2,10 @@
 
 #include "Discounts.h"
 #include "Pricing.h"
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
 #include "refdata/RefDataCache.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 
 namespace {
 

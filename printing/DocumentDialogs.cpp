@@ -1,8 +1,7 @@
 #include "DocumentDialogs.h"
 
-#include "shell/AccessControl.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
+#include "core/AppContext.h"
+#include "core/Messages.h"
 
 TDocumentDialog::TDocumentDialog(AppContext& ctx, const QString& objectName, const QString& caption,
                                  QWidget* parent)
@@ -14,7 +13,7 @@ TDocumentDialog::TDocumentDialog(AppContext& ctx, const QString& objectName, con
 
 void TDocumentDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    AccessControl(m_ctx).ScanForm(m_ctx.values().CurrentUserGroup, this);
+    m_ctx.applyWindowRights(this);
 }
 
 TFSaleTicket::TFSaleTicket(AppContext& ctx, QWidget* parent)

@@ -1,10 +1,10 @@
 #include "Documents.h"
 
 #include "ReportRunner.h"
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
-#include "stock/CustomerLookups.h"
+#include "refdata/CustomerLookups.h"
 
 namespace {
 
@@ -13,9 +13,10 @@ QString noteTitle(const QString& type) {
     const struct {
         const char* type;
         Msg::Id title;
-    } titles[] = {{"DP", Msg::Deposit},       {"DN", Msg::DebitNote},   {"CN", Msg::CreditNote},
-                  {"AC", Msg::Advance},       {"RF", Msg::RefundPayment},
-                  {"CF", Msg::CollectionFees}, {"PF", Msg::ProformaInvoice}};
+    } titles[] = {{"DP", Msg::Deposit},        {"DN", Msg::DebitNote},
+                  {"CN", Msg::CreditNote},     {"AC", Msg::Advance},
+                  {"RF", Msg::RefundPayment},  {"CF", Msg::CollectionFees},
+                  {"PF", Msg::ProformaInvoice}};
     for (const auto& t : titles) {
         if (type == QLatin1String(t.type))
             return Msg::text(t.title);
@@ -23,7 +24,7 @@ QString noteTitle(const QString& type) {
     return Msg::text(Msg::Note);
 }
 
-}  // namespace
+} // namespace
 
 QString Documents::money(const QVariant& v) const {
     return m_ctx.formats().FloatToFixedStr(m_ctx.values().DecimalDigits, v.toDouble());
@@ -48,7 +49,7 @@ Documents::InvoiceData Documents::GetInvoiceData(int InvoiceNo) {
 }
 
 void Documents::PrintInvoice(int InvoiceNo, int Copies) {
-    Q_UNUSED(Copies);  // the print dialog asks for the number of copies
+    Q_UNUSED(Copies); // the print dialog asks for the number of copies
     m_ctx.guardedVoid(QStringLiteral("UUtils.PrintInvoice"), 0, [&] {
         const InvoiceData data = GetInvoiceData(InvoiceNo);
         if (data.head.isEmpty())
@@ -97,8 +98,8 @@ void Documents::PrintInvoice(int InvoiceNo, int Copies) {
 
 void Documents::PrintReceipt(int ReceiptNo) {
     m_ctx.guardedVoid(QStringLiteral("UUtils.PrintReceipt"), 0, [&] {
-        QSqlQuery q = m_ctx.db().query(
-            QStringLiteral("SELECT * FROM Payments WHERE ReceiptNo = ?"), {ReceiptNo});
+        QSqlQuery q = m_ctx.db().query(QStringLiteral("SELECT * FROM Payments WHERE ReceiptNo = ?"),
+                                       {ReceiptNo});
         if (!q.next())
             return;
         auto text = [&](const char* column) { return q.value(QLatin1String(column)).toString(); };
@@ -115,7 +116,8 @@ void Documents::PrintReceipt(int ReceiptNo) {
              {QStringLiteral("Client"), client},
              {QStringLiteral("Number"), text("ReceiptNo")},
              {QStringLiteral("Alloc"), GetAllocDescript(text("PaymType"))},
-             {QStringLiteral("PayDate"), Db::toDate(q.value(QStringLiteral("PayDate"))).toString(Qt::ISODate)},
+             {QStringLiteral("PayDate"),
+              Db::toDate(q.value(QStringLiteral("PayDate"))).toString(Qt::ISODate)},
              {QStringLiteral("Currency"), text("CurrencyCode")},
              {QStringLiteral("PayMode"), text("PaymodCode")},
              {QStringLiteral("PdkBranch"), text("PdkBranch")},
@@ -133,7 +135,7 @@ QString Documents::GetAllocDescript(const QString& PaymType) {
         const struct {
             const char* code;
             Msg::Id label;
-        } labels[] = {{"PM", Msg::SalePayment},   {"RV", Msg::ReversePayment},
+        } labels[] = {{"PM", Msg::SalePayment},    {"RV", Msg::ReversePayment},
                       {"AC", Msg::AdvancePayment}, {"RF", Msg::RefundPayment},
                       {"DP", Msg::Deposit},        {"CN", Msg::CreditNote}};
         for (const auto& l : labels) {

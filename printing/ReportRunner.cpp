@@ -1,7 +1,7 @@
 #include "ReportRunner.h"
 
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
+#include "core/AppContext.h"
+#include "core/Messages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ReportTemplate.h"
 
-#include "shell/Failure.h"
-#include "shell/ValueFormats.h"
+#include "core/Failure.h"
+#include "core/ValueFormats.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,19 +1,21 @@
 #include "ReportTemplates.h"
 
-#include "shell/Failure.h"
+#include "core/Failure.h"
 
 #include <QDir>
 #include <QFile>
 
-static void initTemplateResources() { Q_INIT_RESOURCE(templates); }
+static void initTemplateResources() {
+    Q_INIT_RESOURCE(templates);
+}
 
 namespace ReportTemplates {
 
 QStringList fileNames() {
-    return {QStringLiteral("ReportSaleTicket.rav"),  QStringLiteral("ReportCash-IS_Inv.rav"),
-            QStringLiteral("ReportNote.rav"),        QStringLiteral("ReportReceipt.rav"),
-            QStringLiteral("ReportInvoices.rav"),    QStringLiteral("ReportSalesStatment.rav"),
-            QStringLiteral("ReportInventory.rav"),   QStringLiteral("ReportItemSerialNo.rav")};
+    return {QStringLiteral("ReportSaleTicket.rav"), QStringLiteral("ReportCash-IS_Inv.rav"),
+            QStringLiteral("ReportNote.rav"),       QStringLiteral("ReportReceipt.rav"),
+            QStringLiteral("ReportInvoices.rav"),   QStringLiteral("ReportSalesStatment.rav"),
+            QStringLiteral("ReportInventory.rav"),  QStringLiteral("ReportItemSerialNo.rav")};
 }
 
 void install(const QString& folder, bool overwrite) {
@@ -34,4 +36,4 @@ void install(const QString& folder, bool overwrite) {
     }
 }
 
-}  // namespace ReportTemplates
+} // namespace ReportTemplates

@@ -1,6 +1,6 @@
 #include "CachedTable.h"
 
-#include "shell/Failure.h"
+#include "core/Failure.h"
 
 #include <QDate>
 #include <QSaveFile>

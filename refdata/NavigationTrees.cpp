@@ -1,7 +1,7 @@
 #include "NavigationTrees.h"
 
 #include "RefDataCache.h"
-#include "shell/AppContext.h"
+#include "core/AppContext.h"
 
 #include <QTreeWidget>
 

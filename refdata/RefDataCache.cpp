@@ -1,7 +1,7 @@
 #include "RefDataCache.h"
 
+#include "core/AppContext.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "SaleLookups.h"
 
+#include "core/AppContext.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ QStringList column(QSqlQuery q) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 bool SaleLookups::GetContractDescription(const QString& ContNo, QString& Description) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetContractDescription"), 0, false, [&] {
@@ -37,9 +37,10 @@ QStringList SaleLookups::GetContractStockIssue(const QString& ContNo) {
 QStringList SaleLookups::GetContractWarehouses(const QString& ContNo) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetContractWarehouses"), 0, QStringList(), [&] {
         return column(m_ctx.db().query(
-            QStringLiteral("SELECT Warehouse.WH_Code, Warehouse.Description FROM Contract_Warehouse, "
-                           "Warehouse WHERE Contract_Warehouse.WH_Code = Warehouse.WH_Code AND "
-                           "Contract_Warehouse.ContNo = ? ORDER BY Warehouse.WH_Code"),
+            QStringLiteral(
+                "SELECT Warehouse.WH_Code, Warehouse.Description FROM Contract_Warehouse, "
+                "Warehouse WHERE Contract_Warehouse.WH_Code = Warehouse.WH_Code AND "
+                "Contract_Warehouse.ContNo = ? ORDER BY Warehouse.WH_Code"),
             {ContNo}));
     });
 }
@@ -79,6 +80,7 @@ QStringList SaleLookups::GetContractClients(const QString& ContNo) {
 QStringList SaleLookups::GetWarehouseBins(const QString& WHCode) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetWarehouseBins"), 0, QStringList(), [&] {
         return column(m_ctx.db().query(
-            QStringLiteral("SELECT Bin_Code FROM Bin WHERE WH_Code = ? ORDER BY Bin_Code"), {WHCode}));
+            QStringLiteral("SELECT Bin_Code FROM Bin WHERE WH_Code = ? ORDER BY Bin_Code"),
+            {WHCode}));
     });
 }

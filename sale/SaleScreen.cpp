@@ -1,20 +1,21 @@
 #include "SaleScreen.h"
 
 #include "SaleLookups.h"
+#include "access/AccessControl.h"
+#include "core/AppContext.h"
+#include "core/CodeLists.h"
+#include "core/Failure.h"
+#include "core/Messages.h"
+#include "core/ParamsFile.h"
+#include "core/ValueFormats.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
+#include "data/ReferenceLists.h"
 #include "payments/CollectionFees.h"
 #include "pricing/Pricing.h"
 #include "pricing/TaxDetailsWindow.h"
 #include "pricing/Taxes.h"
 #include "refdata/RefDataCache.h"
-#include "shell/AccessControl.h"
-#include "shell/AppContext.h"
-#include "shell/ComboFillers.h"
-#include "shell/Failure.h"
-#include "shell/Messages.h"
-#include "shell/ParamsFile.h"
-#include "shell/ValueFormats.h"
 #include "stock/SerialNoWindow.h"
 #include "stock/SerialRanges.h"
 #include "stock/StockMovements.h"
@@ -32,12 +33,22 @@
 namespace {
 
 // Columns of the line grid and the field each shows.
-const char* const kLineColumns[] = {"ProductCode", "UnitPrice",  "Quantity", "FstSerialNo",
-                                    "GrossAmount", "TaxGroup",   "TaxAmount", "DiscCode",
+const char* const kLineColumns[] = {"ProductCode", "UnitPrice", "Quantity",  "FstSerialNo",
+                                    "GrossAmount", "TaxGroup",  "TaxAmount", "DiscCode",
                                     "DiscAmount",  "NetAmount"};
 constexpr int kLineColumnCount = int(std::size(kLineColumns));
-enum LineColumn { LProduct, LUnitPrice, LQuantity, LFirstSN, LGross, LTaxGroup, LTax, LDiscCode,
-                  LDiscAmount, LNet };
+enum LineColumn {
+    LProduct,
+    LUnitPrice,
+    LQuantity,
+    LFirstSN,
+    LGross,
+    LTaxGroup,
+    LTax,
+    LDiscCode,
+    LDiscAmount,
+    LNet
+};
 
 // The transfer grid shows product, quantity, selected, declared, returned; the rest of the
 // transfer line rides along in data roles of the first cell.
@@ -144,17 +155,16 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     m_transferGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tariff->setEnabled(false);
     m_payMode->setEnabled(false);
-    for (QLineEdit* e : {m_saleDate, m_contractDesc, m_cltName, m_cltAddr, m_availQty,
-                         m_prodTaxGp, m_unitPrice, m_receiptNo, m_profValidity, m_grossAmt,
-                         m_discAmount, m_taxAmount, m_netToPay, m_balance, m_collectFees,
-                         m_change})
+    for (QLineEdit* e : {m_saleDate, m_contractDesc, m_cltName, m_cltAddr, m_availQty, m_prodTaxGp,
+                         m_unitPrice, m_receiptNo, m_profValidity, m_grossAmt, m_discAmount,
+                         m_taxAmount, m_netToPay, m_balance, m_collectFees, m_change})
         e->setReadOnly(true);
     m_contractNo->setMaxLength(10);
 
     // Leaving a field runs its exit; Enter moves on.
-    for (QObject* o : std::initializer_list<QObject*>{m_seller, m_salerWH, m_contractNo, m_client,
-                                                       m_product, m_saleQty, m_netAmount,
-                                                       m_paidAmount, m_saleRef})
+    for (QObject* o :
+         std::initializer_list<QObject*>{m_seller, m_salerWH, m_contractNo, m_client, m_product,
+                                         m_saleQty, m_netAmount, m_paidAmount, m_saleRef})
         o->installEventFilter(this);
     connect(m_userPdk, &QLineEdit::textChanged, this, [this] { EdUserPdkChange(); });
     connect(m_client, &QComboBox::currentTextChanged, this, [this] { CbClientChange(); });
@@ -251,26 +261,26 @@ void SaleScreen::fillProducts() {
                                     m_product);
         return;
     }
-    ComboFillers(m_ctx).FillComboWithDataSet(
-        QStringLiteral("SELECT ProdCode FROM Products ORDER BY ProdCode"), {},
-        QStringLiteral("ProdCode"), m_product);
+    CodeLists::setItems(m_product,
+                        ReferenceLists(m_ctx).FillComboWithDataSet(
+                            QStringLiteral("SELECT ProdCode FROM Products ORDER BY ProdCode"), {},
+                            QStringLiteral("ProdCode")));
 }
 
 void SaleScreen::SetNewSale() {
     m_ctx.guardedVoid(at("SetNewSale"), 0, [&] {
         SaleMode = QStringLiteral("dsInsert");
         m_saleTrans->setEnabled(true);
-        ComboFillers fillers(m_ctx);
-        m_saleTrans->clear();
-        fillers.FillComboWithDataSet(
-            QStringLiteral("SELECT Description FROM Sales_Transact ORDER BY Numb"), {},
-            QStringLiteral("Description"), m_saleTrans);
+        ReferenceLists refs(m_ctx);
+        CodeLists::setItems(
+            m_saleTrans, refs.FillComboWithDataSet(
+                             QStringLiteral("SELECT Description FROM Sales_Transact ORDER BY Numb"),
+                             {}, QStringLiteral("Description")));
         fillProducts();
-        m_tariff->clear();
-        fillers.FillComboWithTableValue(m_tariff);
+        CodeLists::setItems(m_tariff, refs.productTariffs());
         InitSale();
-        TransID = Numbering(m_ctx).GetOperationID(CurrentSaleType,
-                                                  m_ctx.values().CurrentUserLogin, QString());
+        TransID = Numbering(m_ctx).GetOperationID(CurrentSaleType, m_ctx.values().CurrentUserLogin,
+                                                  QString());
         m_ctx.values().TransID = TransID;
         m_ctx.values().CurrentSaleType = CurrentSaleType;
         m_saleRef->setText(QString::number(TransID));
@@ -305,8 +315,8 @@ void SaleScreen::InitSale() {
         m_saleQty->setEnabled(true);
         m_saleQty->clear();
         m_netAmount->clear();
-        ComboFillers::setComboText(m_payMode, QStringLiteral("CH"));
-        ComboFillers::setComboText(m_currency, m_ctx.values().BaseCurr);
+        CodeLists::setComboText(m_payMode, QStringLiteral("CH"));
+        CodeLists::setComboText(m_currency, m_ctx.values().BaseCurr);
         m_billed->setEnabled(true);
         m_billed->setChecked(false);
         m_profValidity->setText(QString::number(ProformaValidityDays));
@@ -336,16 +346,16 @@ void SaleScreen::DisplayLastSalerUsefulInfos() {
             EdSalerContractExit(m_seller);
             m_salerWH->setText(saler.WHCode);
             edSalerWHExit();
-            ComboFillers::setComboText(m_salerBin, saler.BINCode);
+            CodeLists::setComboText(m_salerBin, saler.BINCode);
             m_userPdk->setText(saler.Paydesk);
         }
         LastClient client;
         params.GetLastClientInfos(client);
         m_contractNo->setText(client.ContractCode);
         EdSalerContractExit(m_contractNo);
-        ComboFillers::setComboText(m_client, client.Code);
+        CodeLists::setComboText(m_client, client.Code);
         CbClientChange();
-        ComboFillers::setComboText(m_saleTrans, client.SaleTransact);
+        CodeLists::setComboText(m_saleTrans, client.SaleTransact);
         CbSaleTransChange();
     });
 }
@@ -359,7 +369,8 @@ void SaleScreen::EdSalerContractExit(QLineEdit* sender) {
             return;
         SaleLookups lookups(m_ctx);
         QString description;
-        const bool found = !contract.isEmpty() && lookups.GetContractDescription(contract, description);
+        const bool found =
+            !contract.isEmpty() && lookups.GetContractDescription(contract, description);
         if (sender == m_contractNo) {
             m_client->clear();
             m_client->setEditText(QString());
@@ -434,7 +445,7 @@ void SaleScreen::CbSaleTransChange() {
         QString saleType;
         QString payMode;
         SaleLookups(m_ctx).GetSaleTransInfo(transaction, saleType, payMode);
-        ComboFillers::setComboText(m_payMode, payMode);
+        CodeLists::setComboText(m_payMode, payMode);
         DisplaySaleTypeDetail(saleType);
     });
 }
@@ -588,8 +599,8 @@ void SaleScreen::CancelCurrentSale() {
                     throw Failure(QStringLiteral("The items of sale %1 could not be given back")
                                       .arg(TransID));
                 bool ok = true;
-                StockMovements(m_ctx).UpdateTransferQtyAfterSale(TransID, saleType, transfer,
-                                                                 false, ok);
+                StockMovements(m_ctx).UpdateTransferQtyAfterSale(TransID, saleType, transfer, false,
+                                                                 ok);
                 if (!ok)
                     throw Failure(QStringLiteral("The transfer quantities of sale %1 could not "
                                                  "be given back")
@@ -618,7 +629,7 @@ void SaleScreen::CbProductExit() {
             return;
         Pricing pricing(m_ctx);
         const QString tariff = pricing.GetProductTariff(product);
-        ComboFillers::setComboText(m_tariff, tariff);
+        CodeLists::setComboText(m_tariff, tariff);
         if (m_tariff->currentText() != tariff) {
             m_tariff->addItem(tariff);
             m_tariff->setCurrentIndex(m_tariff->count() - 1);
@@ -657,8 +668,8 @@ QString SaleScreen::GetSale1stSerialNo() {
             .scalar(QStringLiteral("SELECT SerialNo FROM Stock_SN WHERE ProdCode = ? AND "
                                    "Status = ? AND WH_Code = ? AND Bin_Code = ? ORDER BY ItemNo "
                                    "ASC LIMIT 1"),
-                    {text(m_product), Msg::text(Msg::StatusAvailable),
-                     m_salerWH->text().trimmed(), text(m_salerBin)})
+                    {text(m_product), Msg::text(Msg::StatusAvailable), m_salerWH->text().trimmed(),
+                     text(m_salerBin)})
             .toString();
     });
 }
@@ -683,7 +694,7 @@ void SaleScreen::CbStockIssueChange() {
         while (q.next()) {
             if (first) {
                 m_salerWH->setText(q.value(0).toString());
-                ComboFillers::setComboText(m_salerBin, q.value(1).toString());
+                CodeLists::setComboText(m_salerBin, q.value(1).toString());
                 if (m_salerBin->currentText() != q.value(1).toString()) {
                     m_salerBin->addItem(q.value(1).toString());
                     m_salerBin->setCurrentIndex(m_salerBin->count() - 1);
@@ -714,9 +725,9 @@ void SaleScreen::DBGStkIssueDetCellClick(int row) {
             return m_transfer->item(row, column)->data(Qt::UserRole).toDouble();
         };
         const QStandardItem* product = m_transfer->item(row, 0);
-        ComboFillers::setComboText(m_product, product->text());
+        CodeLists::setComboText(m_product, product->text());
         CbProductExit();
-        ComboFillers::setComboText(m_tariff, product->data(RoleTariff).toString());
+        CodeLists::setComboText(m_tariff, product->data(RoleTariff).toString());
         m_prodTaxGp->setText(product->data(RoleTaxGroup).toString());
         m_availQty->setText(plain(number(1) - (number(3) + number(2) + number(4))));
         m_firstSN->setText(GetSale1stSerialNo());
@@ -790,9 +801,8 @@ bool SaleScreen::recordLine(const QString& product, int quantity, const QString&
             if (serialized) {
                 bool ok = true;
                 SerialRanges(m_ctx).SaveSaleSerialNo(
-                    TransID, CurrentSaleType, product, firstSerial,
-                    Msg::text(Msg::StatusAvailable), m_salerWH->text().trimmed(),
-                    text(m_salerBin), quantity, unitPrice, ok, &taken);
+                    TransID, CurrentSaleType, product, firstSerial, Msg::text(Msg::StatusAvailable),
+                    m_salerWH->text().trimmed(), text(m_salerBin), quantity, unitPrice, ok, &taken);
                 if (!ok)
                     throw LineAbandoned{};
             }
@@ -802,8 +812,8 @@ bool SaleScreen::recordLine(const QString& product, int quantity, const QString&
             } else if (CurrentSaleType == QLatin1String("INV")) {
                 bool ok = true;
                 moves.UpdateStockTransferQty(text(m_stockIssue), product,
-                                             QStringLiteral("QtySelected"),
-                                             QStringLiteral("ADD"), quantity, ok);
+                                             QStringLiteral("QtySelected"), QStringLiteral("ADD"),
+                                             quantity, ok);
                 if (!ok)
                     throw LineAbandoned{};
             }
@@ -826,10 +836,10 @@ void SaleScreen::EdSaleQtyExit() {
             return;
         const QString product = text(m_product);
         const int quantity = m_saleQty->text().trimmed().toInt();
-        const QString firstSerial = m_firstSN->isEnabled() ? m_firstSN->text().trimmed() : QString();
-        const double unitPrice = Pricing(m_ctx).GetUnitPrice(product, text(m_tariff),
-                                                             m_contractNo->text().trimmed(),
-                                                             quantity);
+        const QString firstSerial =
+            m_firstSN->isEnabled() ? m_firstSN->text().trimmed() : QString();
+        const double unitPrice = Pricing(m_ctx).GetUnitPrice(
+            product, text(m_tariff), m_contractNo->text().trimmed(), quantity);
         if (!recordLine(product, quantity, firstSerial, unitPrice)) {
             // The fields keep what was typed; the totals still follow the stored lines.
             DisplaySaleDetail(SaleMode, CurrentSaleType, TransID, SaleBilled);
@@ -911,9 +921,9 @@ void SaleScreen::EdPaidAmountChange() {
         if (netToPay == 0 || paid == 0)
             return;
         const double base = paid >= netToPay ? netToPay : paid;
-        const double fees = ValueFormats::roundTo(
-            CollectionFees(m_ctx).GetCollectionFees(text(m_payMode), base),
-            m_ctx.values().DecimalDigits);
+        const double fees =
+            ValueFormats::roundTo(CollectionFees(m_ctx).GetCollectionFees(text(m_payMode), base),
+                                  m_ctx.values().DecimalDigits);
         m_collectFees->setText(fixed(fees));
         const double balance = netToPay - SalePaid;
         m_balance->setText(plain(balance));
@@ -971,7 +981,8 @@ bool SaleScreen::removeLine(const QString& product, double unitPrice, int quanti
                         throw LineAbandoned{};
                 }
             }
-            if (serialized && !SerialRanges(m_ctx).DeleteSalesItemsSerie(TransID, product, unitPrice))
+            if (serialized &&
+                !SerialRanges(m_ctx).DeleteSalesItemsSerie(TransID, product, unitPrice))
                 throw LineAbandoned{};
             if (!moves.DeleteSalesDetails(product, unitPrice) ||
                 !moves.DeleteStockMoveDetails(product))
@@ -987,11 +998,9 @@ bool SaleScreen::removeLine(const QString& product, double unitPrice, int quanti
             Taxes taxes(m_ctx);
             while (rest.next()) {
                 double total = 0;
-                if (!taxes.ApplicateTaxGroup(TransID, rest.value(0).toString(),
-                                             m_contractNo->text().trimmed(), product,
-                                             text(m_client),
-                                             rest.value(1).toDouble() - rest.value(2).toDouble(),
-                                             total))
+                if (!taxes.ApplicateTaxGroup(
+                        TransID, rest.value(0).toString(), m_contractNo->text().trimmed(), product,
+                        text(m_client), rest.value(1).toDouble() - rest.value(2).toDouble(), total))
                     throw LineAbandoned{};
             }
         });

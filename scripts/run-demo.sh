@@ -9,7 +9,7 @@ program=${1:-mercanto}
 build=${MERCANTO_BUILD_DIR:-$root/build}
 demo=${MERCANTO_DEMO_DIR:-$root/demo}
 if [ ! -f "$demo/PathConfig.xml" ]; then
-    "$build/scripts/tools/mercanto-setup" --folder "$demo"
+    "$build/tools/mercanto-setup" --folder "$demo"
 fi
 cd "$demo"    # the programs read PathConfig.xml from the current folder
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

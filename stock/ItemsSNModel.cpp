@@ -1,7 +1,7 @@
 #include "ItemsSNModel.h"
 
+#include "core/AppContext.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
 
 ItemsSNModel::ItemsSNModel(AppContext& ctx, const QString& failureLocation, QObject* parent)
     : QAbstractTableModel(parent)

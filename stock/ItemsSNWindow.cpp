@@ -2,12 +2,11 @@
 
 #include "GridNavigator.h"
 #include "ItemsSNModel.h"
+#include "core/AppContext.h"
+#include "core/CodeLists.h"
+#include "core/Messages.h"
 #include "data/Db.h"
 #include "printing/ReportRunner.h"
-#include "shell/AccessControl.h"
-#include "shell/AppContext.h"
-#include "shell/CodeLists.h"
-#include "shell/Messages.h"
 #include "ui_ItemsSNWindow.h"
 
 #include <QHeaderView>
@@ -56,7 +55,7 @@ void TFItemsSN::showEvent(QShowEvent* event) {
 
 void TFItemsSN::FromShow() {
     m_ctx.guardedVoid(QStringLiteral("TFItemsSN.FromShow"), 0, [&] {
-        AccessControl(m_ctx).ScanForm(m_ctx.values().CurrentUserGroup, this);
+        m_ctx.applyWindowRights(this);
         m_model->setRange(FirstItemNo, LastItemNo);
         if (m_model->rowCount() > 0)
             m_ui->DBGrid1->setCurrentIndex(m_model->index(0, 0));

@@ -1,8 +1,8 @@
 #include "OperatorImport.h"
 
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 
 #include <QSet>
 

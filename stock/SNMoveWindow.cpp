@@ -1,9 +1,8 @@
 #include "SNMoveWindow.h"
 
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
-#include "shell/AccessControl.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 #include "ui_SNMoveWindow.h"
 
 #include <QHeaderView>
@@ -63,7 +62,7 @@ void TFSNMove::showEvent(QShowEvent* event) {
 
 void TFSNMove::FormShow() {
     m_ctx.guardedVoid(QStringLiteral("TFSNMove.FormShow"), 0, [&] {
-        AccessControl(m_ctx).ScanForm(m_ctx.values().CurrentUserGroup, this);
+        m_ctx.applyWindowRights(this);
         if (m_model->rowCount() > 0)
             m_ui->DBgMoveList->setCurrentIndex(m_model->index(0, 0));
     });

@@ -1,9 +1,9 @@
 #include "SerialNoWindow.h"
 
 #include "ItemsSNWindow.h"
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 #include "ui_SerialNoWindow.h"
 
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #include "SerialRanges.h"
 
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "StockMovements.h"
 
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 
 int StockMovements::signedChange(const QString& Mode, int Quantity) {
     if (Mode == QLatin1String("ADD"))
@@ -197,10 +197,11 @@ void StockMovements::applyCashSaleTransfer(int TransID, const QString& ProdCode,
         for (const auto& [issue, count] : perIssue) {
             const QString number = QString::number(issue);
             if (!UpdateCashSaleTransfers(TransID, number, ProdCode, mode, count))
-                throw Failure(QStringLiteral("The transfer count of %1 could not be written")
-                                  .arg(number));
+                throw Failure(
+                    QStringLiteral("The transfer count of %1 could not be written").arg(number));
             bool ok = true;
-            UpdateStockTransferQty(number, ProdCode, QStringLiteral("QtySelected"), mode, count, ok);
+            UpdateStockTransferQty(number, ProdCode, QStringLiteral("QtySelected"), mode, count,
+                                   ok);
             if (!ok)
                 throw Failure(QStringLiteral("The quantity selected of stock issue %1 could not "
                                              "be written")

@@ -4,14 +4,13 @@
 #include "SNMoveWindow.h"
 #include "SerialNoWindow.h"
 #include "SerialRanges.h"
+#include "core/AppContext.h"
+#include "core/CodeLists.h"
+#include "core/Messages.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
+#include "data/ReferenceLists.h"
 #include "printing/ReportRunner.h"
-#include "shell/AccessControl.h"
-#include "shell/AppContext.h"
-#include "shell/CodeLists.h"
-#include "shell/ComboFillers.h"
-#include "shell/Messages.h"
 #include "ui_StockReportsWindow.h"
 
 #include <QHeaderView>
@@ -162,7 +161,7 @@ void TFStockReports::showEvent(QShowEvent* event) {
 
 void TFStockReports::FormShow() {
     m_ctx.guardedVoid(at("FormShow"), 0, [&] {
-        AccessControl(m_ctx).ScanForm(m_ctx.values().CurrentUserGroup, this);
+        m_ctx.applyWindowRights(this);
         m_ui->PageControl1->setCurrentWidget(m_ui->TSInventory);
         TSInventoryEnter();
         m_ui->DBGInventory->setFocus();
@@ -172,18 +171,19 @@ void TFStockReports::FormShow() {
 // The search lists, from the product, warehouse and item status tables; nothing chosen.
 void TFStockReports::TSInventoryEnter() {
     m_ctx.guardedVoid(at("FormShow"), 0, [&] {
-        ComboFillers fillers(m_ctx);
+        ReferenceLists lists(m_ctx);
         const struct {
-            ComboFillers::Table table;
+            ReferenceLists::Table table;
             const char* column;
             QComboBox* combo;
-        } lists[] = {
-            {ComboFillers::Table::Products, "ProdCode", m_ui->CbProduct},
-            {ComboFillers::Table::Warehouse, "WH_Code", m_ui->CbWarehouse},
-            {ComboFillers::Table::ItemStatus, "Status", m_ui->CbStatus},
+        } choices[] = {
+            {ReferenceLists::Table::Products, "ProdCode", m_ui->CbProduct},
+            {ReferenceLists::Table::Warehouse, "WH_Code", m_ui->CbWarehouse},
+            {ReferenceLists::Table::ItemStatus, "Status", m_ui->CbStatus},
         };
-        for (const auto& list : lists) {
-            fillers.FillComboWithTableValue(list.table, QLatin1String(list.column), list.combo);
+        for (const auto& list : choices) {
+            CodeLists::setItems(
+                list.combo, lists.FillComboWithTableValue(list.table, QLatin1String(list.column)));
             list.combo->setCurrentIndex(-1);
         }
     });

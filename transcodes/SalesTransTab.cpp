@@ -1,11 +1,11 @@
 #include "SalesTransTab.h"
 
+#include "core/AppContext.h"
+#include "core/CodeLists.h"
+#include "core/ConfigFiles.h"
+#include "core/Messages.h"
 #include "data/Numbering.h"
-#include "shell/AppContext.h"
-#include "shell/CodeLists.h"
-#include "shell/ComboFillers.h"
-#include "shell/ConfigFiles.h"
-#include "shell/Messages.h"
+#include "data/ReferenceLists.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -20,7 +20,8 @@ namespace {
 template <class W> W* child(QWidget* tab, const char* name) {
     auto* w = tab->findChild<W*>(QLatin1String(name));
     if (!w)
-        throw Failure(QStringLiteral("The sales transactions tab has no %1").arg(QLatin1String(name)));
+        throw Failure(
+            QStringLiteral("The sales transactions tab has no %1").arg(QLatin1String(name)));
     return w;
 }
 
@@ -31,7 +32,7 @@ void setText(QComboBox* box, const QString& text) {
         box->setCurrentIndex(box->findText(text));
 }
 
-}  // namespace
+} // namespace
 
 SalesTransTab::SalesTransTab(AppContext& ctx, QWidget* tab, Host host, const QString& ClassName,
                              QStatusBar* SaleTransBar)
@@ -59,11 +60,10 @@ SalesTransTab::SalesTransTab(AppContext& ctx, QWidget* tab, Host host, const QSt
              Msg::text(Msg::SaleTypeTitle), Msg::text(Msg::PayModeTitle), Msg::text(Msg::BillCode),
              Msg::text(Msg::AmtRangeShort)});
     } else {
-        m_model->setHorizontalHeaderLabels({QStringLiteral("NUMB"), QStringLiteral("TRANSCODE"),
-                                            QStringLiteral("DESCRIPTION"), QStringLiteral("ACCTTYPE"),
-                                            QStringLiteral("SALETYPE"), QStringLiteral("PAYMODCODE"),
-                                            QStringLiteral("BILLCODE"),
-                                            QStringLiteral("AMOUNTRANGE")});
+        m_model->setHorizontalHeaderLabels(
+            {QStringLiteral("NUMB"), QStringLiteral("TRANSCODE"), QStringLiteral("DESCRIPTION"),
+             QStringLiteral("ACCTTYPE"), QStringLiteral("SALETYPE"), QStringLiteral("PAYMODCODE"),
+             QStringLiteral("BILLCODE"), QStringLiteral("AMOUNTRANGE")});
     }
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -107,27 +107,32 @@ void SalesTransTab::setMode(const QString& mode) {
         CodeLists(m_ctx).AfficherDisplayStatus(ConfigFiles(m_ctx).GetDBModeStr(mode), m_bar);
 }
 
-void SalesTransTab::setDetailEnabled(bool enabled) { m_panel->setEnabled(enabled); }
+void SalesTransTab::setDetailEnabled(bool enabled) {
+    m_panel->setEnabled(enabled);
+}
 
 void SalesTransTab::TSSalesTransEnter() {
-    const QString loc = m_host == Host::MainWindow ? QStringLiteral("UUtils.")
-                                                   : m_className + QStringLiteral(".TSSalesTransEnter");
+    const QString loc = m_host == Host::MainWindow
+                            ? QStringLiteral("UUtils.")
+                            : m_className + QStringLiteral(".TSSalesTransEnter");
     m_ctx.guardedVoid(loc, 0, [&] {
         if (m_host == Host::SaleWindow) {
-            ComboFillers fillers(m_ctx);
+            ReferenceLists refs(m_ctx);
             const QString payModes = QStringLiteral("SELECT PayModeCode FROM PayMode ORDER BY 1");
-            fillers.FillComboWithDataSet(payModes, {}, QStringLiteral("PayModeCode"), m_payMode);
-            fillers.FillComboWithDataSet(QStringLiteral("SELECT BillCode FROM BillCode ORDER BY 1"),
-                                         {}, QStringLiteral("BillCode"), m_billCode);
+            CodeLists::setItems(
+                m_payMode, refs.FillComboWithDataSet(payModes, {}, QStringLiteral("PayModeCode")));
+            CodeLists::setItems(m_billCode,
+                                refs.FillComboWithDataSet(
+                                    QStringLiteral("SELECT BillCode FROM BillCode ORDER BY 1"), {},
+                                    QStringLiteral("BillCode")));
             CodeLists lists(m_ctx);
             lists.FillCombo(QStringLiteral("PAYACCT_TYPE"), m_acctType);
             lists.FillCombo(QStringLiteral("SALE_TYPE"), m_saleType);
             lists.FillCombo(QStringLiteral("PAYAMT_RANGE"), m_amtRange);
         }
-        CodeLists(m_ctx).SetIndexNames(m_key, {Msg::text(Msg::Code), Msg::text(Msg::Description),
-                                               QString(), QString(), QString(), QString(),
-                                               QString(), QString(), QString(), QString(),
-                                               QString()});
+        CodeLists(m_ctx).SetIndexNames(
+            m_key, {Msg::text(Msg::Code), Msg::text(Msg::Description), QString(), QString(),
+                    QString(), QString(), QString(), QString(), QString(), QString(), QString()});
         m_mode = QStringLiteral("dsBrowse");
         setDetailEnabled(false);
         m_grid->setFocus();
@@ -137,7 +142,8 @@ void SalesTransTab::TSSalesTransEnter() {
     });
 }
 
-void SalesTransTab::DisplaySaleTrans(const QString& Mode, const QString& Key, const QString& Value) {
+void SalesTransTab::DisplaySaleTrans(const QString& Mode, const QString& Key,
+                                     const QString& Value) {
     m_ctx.guardedVoid(m_className + QStringLiteral(".DisplaySaleTrans"), 0, [&] {
         const int keep = currentRow();
         const int keepNumb = rowAt(keep).Numb;
@@ -209,7 +215,7 @@ void SalesTransTab::Edit() {
         if (m_rows.isEmpty())
             return;
         setDetailEnabled(true);
-        m_code->setEnabled(false);  // the code of an existing row does not change
+        m_code->setEnabled(false); // the code of an existing row does not change
         setMode(QStringLiteral("dsEdit"));
         m_desc->setFocus();
     });
@@ -222,7 +228,7 @@ void SalesTransTab::Save() {
             return;
         }
         if (m_mode != QLatin1String("dsInsert") && m_mode != QLatin1String("dsEdit"))
-            return;  // nothing is being edited
+            return; // nothing is being edited
         const int numb = m_no->text().trimmed().toInt();
         const auto result = SalesTransactions(m_ctx).SaveSaleTransact(
             numb, m_mode, m_code->text(), m_amtRange->currentText(), m_billCode->currentText(),
@@ -232,8 +238,7 @@ void SalesTransTab::Save() {
             // Another workstation used the number meanwhile: keep what was typed, offer the next.
             const int next = Numbering(m_ctx).GetTableNewRecordNo();
             m_no->setText(QString::number(next));
-            m_ctx.prompt().message(
-                Msg::text(Msg::NumberTakenMeanwhile).arg(numb).arg(next));
+            m_ctx.prompt().message(Msg::text(Msg::NumberTakenMeanwhile).arg(numb).arg(next));
             return;
         }
         if (result == SalesTransactions::SaveResult::Failed)

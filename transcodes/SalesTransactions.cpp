@@ -1,8 +1,8 @@
 #include "SalesTransactions.h"
 
+#include "core/AppContext.h"
+#include "core/Messages.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
-#include "shell/Messages.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ QString likePattern(const QString& value) {
     return QLatin1Char('%') + v + QLatin1Char('%');
 }
 
-}  // namespace
+} // namespace
 
 QVector<SaleTransRow> SalesTransactions::list(const QString& Mode, const QString& Key,
                                               const QString& Value) {
@@ -42,7 +42,8 @@ QVector<SaleTransRow> SalesTransactions::list(const QString& Mode, const QString
         }
     }
     QSqlQuery q = m_ctx.db().query(
-        QStringLiteral("SELECT %1 FROM Sales_Transact%2 ORDER BY Numb").arg(kColumns, where), binds);
+        QStringLiteral("SELECT %1 FROM Sales_Transact%2 ORDER BY Numb").arg(kColumns, where),
+        binds);
     QVector<SaleTransRow> rows;
     while (q.next()) {
         rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
@@ -61,10 +62,11 @@ SalesTransactions::SaveSaleTransact(int Numb, const QString& Mode, const QString
     try {
         Db& db = m_ctx.db();
         if (Mode == QLatin1String("dsInsert")) {
-            db.exec(QStringLiteral("INSERT INTO Sales_Transact (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-                        .arg(kColumns),
-                    {Numb, TransCode, description, AcctType, SaleType, PayModCode, BillCode,
-                     AmountRange});
+            db.exec(
+                QStringLiteral("INSERT INTO Sales_Transact (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(kColumns),
+                {Numb, TransCode, description, AcctType, SaleType, PayModCode, BillCode,
+                 AmountRange});
             return SaveResult::Saved;
         }
         if (Mode == QLatin1String("dsEdit")) {
@@ -88,11 +90,11 @@ SalesTransactions::DeleteResult SalesTransactions::remove(int Numb) {
     Db& db = m_ctx.db();
     return db.transaction([&] {
         // Group authorisations name sales codes by number; a code they name stays.
-        const int deleted = db.exec(
-            QStringLiteral("DELETE FROM Sales_Transact WHERE Numb = ? AND NOT EXISTS "
-                           "(SELECT 1 FROM GroupsAuth_Trans WHERE TransType = 'SALE' AND "
-                           "TransNo = ?)"),
-            {Numb, Numb});
+        const int deleted =
+            db.exec(QStringLiteral("DELETE FROM Sales_Transact WHERE Numb = ? AND NOT EXISTS "
+                                   "(SELECT 1 FROM GroupsAuth_Trans WHERE TransType = 'SALE' AND "
+                                   "TransNo = ?)"),
+                    {Numb, Numb});
         if (deleted > 0)
             return DeleteResult::Deleted;
         return db.exists(QStringLiteral("SELECT 1 FROM Sales_Transact WHERE Numb = ?"), {Numb})

@@ -1,5 +1,5 @@
-#include "shell/AppContext.h"
-#include "shell/MainForm.h"
+#include "app/MainForm.h"
+#include "core/AppContext.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
 #include "ConfiguredDatabase.h"
+#include "app/AboutBox.h"
+#include "app/MainForm.h"
+#include "core/Cipher.h"
+#include "core/ConfigFiles.h"
 #include "data/Schema.h"
-#include "shell/AboutBox.h"
-#include "shell/Cipher.h"
-#include "shell/ConfigFiles.h"
-#include "shell/MainForm.h"
 #include "support/TestContext.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // The till's main window on a database: the reference data downloaded when the database opens,
 // the lists and trees built from it, and what clicks on the trees do to the sale screen.
 #include "ConfiguredDatabase.h"
+#include "app/MainForm.h"
 #include "data/Schema.h"
 #include "refdata/RefDataCache.h"
-#include "scripts/tools/WorkingFolder.h"
-#include "shell/MainForm.h"
 #include "support/TestContext.h"
+#include "tools/WorkingFolder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,5 @@
 #include "pricing/TaxDetailsWindow.h"
+#include "app/WindowRights.h"
 #include "support/TestContext.h"
 
 #include <QAbstractItemModel>
@@ -128,6 +129,7 @@ TEST_P(TaxDetailsWindowTest, WindowRightsAppliedOnShow) {
     db().exec("INSERT INTO Groups_Members (Login, GroupCode) VALUES ('ADMIN', 'CASH')");
     db().exec("INSERT INTO AccesEntry (EntryCode, SpecCode, FormName, ObjectName) "
               "VALUES ('E1', 'TAX_CLOSE', 'FTaxDet', 'BtnClose')");
+    WindowRights::install(ctx()); // as the program does when it starts
     for (const char* checked : {"F", "T"}) {
         SCOPED_TRACE(checked);
         db().exec("DELETE FROM Groups_Acces");

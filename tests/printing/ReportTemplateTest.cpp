@@ -1,5 +1,5 @@
 #include "printing/ReportTemplate.h"
-#include "shell/Failure.h"
+#include "core/Failure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The sale tab of both programs driven as a cashier would: the remembered seller and customer,
 // lines added and removed, reservations and transfer quantities following, totals, fees and
 // change, a refused transaction, a proforma, and cancelling.
+#include "app/MainForm.h"
+#include "core/Messages.h"
+#include "core/ParamsFile.h"
 #include "refdata/RefDataCache.h"
 #include "sale/SaleScreen.h"
-#include "shell/MainForm.h"
-#include "shell/Messages.h"
-#include "shell/ParamsFile.h"
 #include "support/TestContext.h"
 
 #include <QCheckBox>
@@ -221,8 +221,8 @@ TEST_P(SaleTabTest, LinesReserveTheirItemsAndTheTotalsFollowTheStoredLines) {
     QTest::keyClicks(w("EdSaleQty"), "3");
     screen->EdSaleQtyExit();
     ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
-    EXPECT_EQ(gridRow(0), QStringList({"SIM", "100", "3", "0001", "300", "G1", "30", "", "0",
-                                       "330"}));
+    EXPECT_EQ(gridRow(0),
+              QStringList({"SIM", "100", "3", "0001", "300", "G1", "30", "", "0", "330"}));
     EXPECT_EQ(selectedItems(), 3);
     EXPECT_EQ(totals(), QStringList({"300", "30", "0", "330", "330"}));
     EXPECT_EQ(field("EdUnitPrice"), "100");
@@ -249,9 +249,9 @@ TEST_P(SaleTabTest, LinesReserveTheirItemsAndTheTotalsFollowTheStoredLines) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SELECTED' AND ItemNo <= 3"), 0);
     EXPECT_EQ(totals(), QStringList({"1080", "108", "0", "1188", "1188"}));
     EXPECT_EQ(transferSelected(), 7);
-    EXPECT_EQ(count("SELECT SUM(TaxAmount) FROM Tmp_OperTax_Det WHERE TransID = ?",
-                    {screen->TransID}),
-              108);
+    EXPECT_EQ(
+        count("SELECT SUM(TaxAmount) FROM Tmp_OperTax_Det WHERE TransID = ?", {screen->TransID}),
+        108);
 
     // Removing the only line leaves the grid and the totals empty.
     form->DoToolButtonClick(3);
@@ -290,10 +290,10 @@ TEST_P(SaleTabTest, BadLinesAreRefusedAndLeaveNothingBehind) {
         const char* quantity;
         QString message;
     } cases[] = {
-        {"SIM", nullptr, "", mandatory},      // no quantity
-        {"SIM", nullptr, "0", mandatory},     // zero
-        {"SIM", nullptr, "31", notEnough},    // more than the bin holds
-        {"SIM", "", "2", mandatory},          // no first serial number
+        {"SIM", nullptr, "", mandatory},                             // no quantity
+        {"SIM", nullptr, "0", mandatory},                            // zero
+        {"SIM", nullptr, "31", notEnough},                           // more than the bin holds
+        {"SIM", "", "2", mandatory},                                 // no first serial number
         {"SIM", "SIM-X", "2", Msg::text(Msg::UnknownFirstSerialNo)}, // not a number
         {"SIM", "9999", "2", Msg::text(Msg::UnknownFirstSerialNo)},  // no such item here
     };
@@ -397,9 +397,9 @@ TEST_P(SaleTabTest, CancellingACashSaleGivesEverythingBack) {
     EXPECT_EQ(selectedItems(), 0);
     EXPECT_EQ(transferSelected(), 0);
     for (const char* table : {"Tmp_Invoice_Det", "Tmp_Invoice_SN", "Tmp_OperTax_Det"})
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TransID = ?").arg(table),
-                        {sale}),
-                  0)
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE TransID = ?").arg(table), {sale}),
+            0)
             << table;
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_CashSales_Transfer"), 0);
     EXPECT_NE(screen->TransID, sale);
@@ -445,8 +445,8 @@ TEST_P(SaleTabTest, FeesBalanceAndChangeFollowThePayment) {
         const char* fees;
         const char* change;
     } cases[] = {
-        {"300", "4.40", "75.6"},  // fees on the net to pay
-        {"100", "2.00", "-122"},  // fees on what is paid, change negative
+        {"300", "4.40", "75.6"}, // fees on the net to pay
+        {"100", "2.00", "-122"}, // fees on what is paid, change negative
         {"224.4", "4.40", "0"},
     };
     for (const auto& c : cases) {
@@ -534,8 +534,7 @@ TEST_P(SaleTabTest, NoStockIsToldWhereTheBuildTellsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Db, SaleTabTest,
                          ::testing::Combine(::testing::ValuesIn(allBackends()),
-                                            ::testing::Values(Edition::Mercanto,
-                                                              Edition::Tillane)),
+                                            ::testing::Values(Edition::Mercanto, Edition::Tillane)),
                          paramName);
 
 } // namespace

@@ -1,6 +1,7 @@
+#include "app/MainForm.h"
+#include "app/WindowRights.h"
 #include "data/Schema.h"
 #include "printing/ReportTemplates.h"
-#include "shell/MainForm.h"
 #include "stock/ItemsSNModel.h"
 #include "stock/ItemsSNWindow.h"
 #include "stock/SNMoveWindow.h"
@@ -745,6 +746,7 @@ TEST_P(StockWindowsTest, WindowRightsAppliedOnShow) {
     db().exec("INSERT INTO AccesEntry (EntryCode, SpecCode, FormName, ObjectName) VALUES "
               "('E1', 'STK_PRINT', 'FStockReports', 'BtnInventPrint'), "
               "('E2', 'SN_PRINT', 'FItemsSN', 'BtnPrint')");
+    WindowRights::install(ctx()); // as the program does when it starts
     for (const char* checked : {"F", "T"}) {
         SCOPED_TRACE(checked);
         db().exec("DELETE FROM Groups_Acces");

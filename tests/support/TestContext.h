@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestDatabase.h"
-#include "shell/AppContext.h"
+#include "core/AppContext.h"
 
 #include <QTemporaryDir>
 

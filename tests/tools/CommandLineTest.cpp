@@ -1,5 +1,5 @@
+#include "core/Cipher.h"
 #include "data/Schema.h"
-#include "shell/Cipher.h"
 #include "support/TestContext.h"
 
 #include <QDomDocument>

@@ -1,4 +1,4 @@
-#include "scripts/tools/DemoData.h"
+#include "tools/DemoData.h"
 #include "data/Schema.h"
 #include "support/TestContext.h"
 

@@ -1,7 +1,7 @@
-#include "scripts/tools/WorkingFolder.h"
-#include "shell/ConfigFiles.h"
-#include "shell/Connections.h"
-#include "shell/ParamsFile.h"
+#include "tools/WorkingFolder.h"
+#include "core/ConfigFiles.h"
+#include "core/ParamsFile.h"
+#include "data/Connections.h"
 #include "support/TestContext.h"
 
 #include <QFile>

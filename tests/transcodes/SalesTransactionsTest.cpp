@@ -1,5 +1,5 @@
 #include "transcodes/SalesTransactions.h"
-#include "shell/MainForm.h"
+#include "app/MainForm.h"
 #include "support/TestContext.h"
 #include "transcodes/SalesTransTab.h"
 

@@ -199,3 +199,20 @@ void CodeLists::AfficherDisplayStatus(const QString& Text, QStatusBar* StatusBar
         firstPanel(StatusBar)->setText(Text);
     });
 }
+
+void CodeLists::setItems(QComboBox* Combo, const QStringList& Values) {
+    if (!Combo)
+        return;
+    Combo->clear();
+    Combo->addItems(Values);
+}
+
+void CodeLists::setComboText(QComboBox* Combo, const QString& Text) {
+    const int index = Combo->findText(Text);
+    if (index >= 0)
+        Combo->setCurrentIndex(index);
+    else if (Combo->isEditable())
+        Combo->setEditText(Text);
+    else if (Text.isEmpty())
+        Combo->setCurrentIndex(-1);
+}

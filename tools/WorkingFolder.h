@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DemoData.h"
+#include "core/ParamsFile.h"
 #include "data/Db.h"
-#include "shell/ParamsFile.h"
 
 #include <QDir>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "shell/Cipher.h"
+#include "core/Cipher.h"
 #include "support/TestContext.h"
 
 #include <QDomDocument>

@@ -1167,9 +1167,9 @@ private:
                           {"OperNo", "ProductCode", "Status", "UnitPrice", "Quantity",
                            "QtySelected", "QtyDeclared", "QtyReturned", "TariffCode", "TaxGroup",
                            "DiscCode", "DiscMode", "Discount"});
-        BatchInsert ranges(m_db, "STOCK_MOVE_SN",
-                           {"OperNo", "ProductCode", "FstSerialNo", "LastSerialNo", "FstItemNo",
-                            "LastItemNo"});
+        BatchInsert ranges(
+            m_db, "STOCK_MOVE_SN",
+            {"OperNo", "ProductCode", "FstSerialNo", "LastSerialNo", "FstItemNo", "LastItemNo"});
         const int destinations = static_cast<int>(std::size(kDestinations));
         const int daysApart = std::max(1, 180 / std::max(1, m_transferCount));
         for (int t = 0; t < m_transferCount; ++t) {

@@ -1,9 +1,9 @@
 #include "Connections.h"
 
-#include "AppContext.h"
-#include "ConfigFiles.h"
+#include "Db.h"
 #include "Parameters.h"
-#include "data/Db.h"
+#include "core/AppContext.h"
+#include "core/ConfigFiles.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/ParamsFile.h"
 #include "data/Db.h"
-#include "shell/ParamsFile.h"
 
 #include <QDate>
 #include <QString>

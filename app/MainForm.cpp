@@ -1,12 +1,13 @@
 #include "MainForm.h"
 
 #include "AboutBox.h"
-#include "AppContext.h"
-#include "CodeLists.h"
 #include "ComboFillers.h"
-#include "ConfigFiles.h"
-#include "Connections.h"
-#include "Messages.h"
+#include "WindowRights.h"
+#include "core/AppContext.h"
+#include "core/CodeLists.h"
+#include "core/ConfigFiles.h"
+#include "core/Messages.h"
+#include "data/Connections.h"
 #include "printing/DocumentDialogs.h"
 #include "refdata/NavigationTrees.h"
 #include "refdata/RefDataCache.h"
@@ -46,8 +47,8 @@
 #include <span>
 
 // The pictures live in a static library, whose resources are registered by hand.
-static void initShellResources() {
-    Q_INIT_RESOURCE(shell);
+static void initAppResources() {
+    Q_INIT_RESOURCE(app);
 }
 
 namespace {
@@ -210,7 +211,8 @@ TMainForm::TMainForm(AppContext& ctx, QWidget* parent)
     , m_ui(std::make_unique<Ui::MainForm>())
     , m_saleUi(std::make_unique<Ui::SaleTab>())
     , m_paymentUi(std::make_unique<Ui::PaymentTab>()) {
-    initShellResources();
+    initAppResources();
+    WindowRights::install(m_ctx);
     // The till keeps its reference data in memory (its own data module).
     if (m_ctx.isTillane() && !m_ctx.posCache())
         m_ctx.setPosCache(std::make_shared<RefDataCache>(m_ctx));
@@ -612,7 +614,7 @@ void TMainForm::BtnOpenDBClick() {
         fillers.FillComboWithDataSet(payModes, {}, QStringLiteral("PayModeCode"), s.CbPayMode);
         fillers.FillComboWithDataSet(QStringLiteral("SELECT CurCode FROM Currency ORDER BY 1"), {},
                                      QStringLiteral("CurCode"), s.CbCurrency);
-        ComboFillers::setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
+        CodeLists::setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
         fillers.FillComboWithDataSet(payModes, {}, QStringLiteral("PayModeCode"), t.CbPayMod);
         fillers.FillComboWithDataSet(QStringLiteral("SELECT BillCode FROM BillCode ORDER BY 1"), {},
                                      QStringLiteral("BillCode"), t.CbTransBillCode);
@@ -629,7 +631,7 @@ void TMainForm::FillTillPayModeAndCurrency() {
     RefDataCache* cache = m_ctx.posCache();
     cache->fillCombo(QStringLiteral("PaymodeCDS"), QStringLiteral("PayModeCode"), s.CbPayMode);
     cache->fillCombo(QStringLiteral("CurrencyCDS"), QStringLiteral("CurCode"), s.CbCurrency);
-    ComboFillers::setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
+    CodeLists::setComboText(s.CbCurrency, m_ctx.values().BaseCurr);
 }
 
 void TMainForm::DrawNavigationTrees() {
@@ -703,8 +705,8 @@ void TMainForm::TViewProductDblClick() {
             m_saleStatusBar->clearMessage();
         if (!m_ui->JvgPageControl1->isVisible() || m_currentTab != m_saleTab)
             return;
-        ComboFillers::setComboText(m_saleUi->CbProduct,
-                     NavigationTrees(m_ctx).GetSelectedNodeInfos(m_ui->TViewProduct));
+        CodeLists::setComboText(m_saleUi->CbProduct,
+                                NavigationTrees(m_ctx).GetSelectedNodeInfos(m_ui->TViewProduct));
         m_saleUi->CbProduct->setFocus();
     });
 }

@@ -16,6 +16,7 @@
 class Db;
 class QSettings;
 class RefDataCache;
+class QWidget;
 
 enum class Edition { Mercanto, Tillane };
 
@@ -87,6 +88,13 @@ public:
     QSettings& lastOperationRecord();
     void sleep(int ms) const { m_sleep(ms); }
     ReportOutput& reportOutput() { return m_reportOutput; }
+    // Windows call this when they open; the program installs how the login's rights apply
+    // (nothing happens until it does).
+    void applyWindowRights(QWidget* window) const {
+        if (m_windowRights)
+            m_windowRights(window);
+    }
+    void setWindowRights(std::function<void(QWidget*)> apply) { m_windowRights = std::move(apply); }
 
     // The main database. Throws a Failure when no database has been configured.
     Db& db();
@@ -134,6 +142,7 @@ private:
     std::function<void(int)> m_sleep;
     std::unique_ptr<QSettings> m_lastOperation;
     ReportOutput m_reportOutput;
+    std::function<void(QWidget*)> m_windowRights;
     ErrorLog m_log;
     ValueFormats m_formats;
     std::shared_ptr<Db> m_db;

@@ -2,12 +2,12 @@
 // documents in it (an invoiced sale, a debit note, a payment), and writes each of the eight
 // reports as a PDF into OUTDIR, so that their layout can be looked at.
 #include "WorkingFolder.h"
+#include "core/AppContext.h"
+#include "core/ConfigFiles.h"
+#include "data/Connections.h"
 #include "data/Db.h"
 #include "printing/Documents.h"
 #include "printing/ReportRunner.h"
-#include "shell/AppContext.h"
-#include "shell/ConfigFiles.h"
-#include "shell/Connections.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,10 @@
-#include "shell/Cipher.h"
-#include "shell/CodeLists.h"
-#include "shell/ComboFillers.h"
-#include "shell/ConfigFiles.h"
-#include "shell/Connections.h"
-#include "shell/Parameters.h"
+#include "data/Connections.h"
+#include "app/ComboFillers.h"
+#include "core/Cipher.h"
+#include "core/CodeLists.h"
+#include "core/ConfigFiles.h"
+#include "data/Parameters.h"
+#include "data/ReferenceLists.h"
 #include "support/TestContext.h"
 
 #include <QComboBox>
@@ -107,11 +108,12 @@ TEST_P(ShellDbTest, FillersAndContractUniqueness) {
     EXPECT_EQ(itemsOf(box), QStringList({"C1", "C1", "C2"}));
     EXPECT_FALSE(fillers.FillComboWithTableValue(ComboFillers::Table::Users, "Login; --", &box));
 
-    EXPECT_EQ(fillers.CheckContractUniqueness("ONE"), "C1");
+    ReferenceLists lists(ctx());
+    EXPECT_EQ(lists.CheckContractUniqueness("ONE"), "C1");
     EXPECT_TRUE(tc().prompt().shown().isEmpty());
-    EXPECT_EQ(fillers.CheckContractUniqueness("TWO"), "");
+    EXPECT_EQ(lists.CheckContractUniqueness("TWO"), "");
     EXPECT_EQ(tc().prompt().shown().last(), "More than one contract for this client !");
-    EXPECT_EQ(fillers.CheckContractUniqueness("O'NE"), "");
+    EXPECT_EQ(lists.CheckContractUniqueness("O'NE"), "");
     EXPECT_EQ(tc().prompt().shown().last(), "Unknow Client Code !");
 }
 

@@ -1,4 +1,5 @@
-#include "shell/AccessControl.h"
+#include "access/AccessControl.h"
+#include "app/WindowRights.h"
 #include "support/TestContext.h"
 
 #include <QAction>
@@ -55,7 +56,7 @@ TEST_P(AccessControlTest, WindowRightsFollowTheGroupsAndExtraGrants) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.login);
         RightsWindow w("FStockReports");
-        EXPECT_TRUE(access().ScanForm(c.login, &w.window));
+        EXPECT_TRUE(WindowRights(ctx()).ScanForm(c.login, &w.window));
         EXPECT_EQ(w.print->isEnabled(), c.print);
         EXPECT_EQ(w.save->isEnabled(), c.save);
         EXPECT_EQ(w.details->isEnabled(), c.details);

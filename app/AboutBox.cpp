@@ -1,6 +1,6 @@
 #include "AboutBox.h"
 
-#include "Messages.h"
+#include "core/Messages.h"
 #include "ui_AboutBox.h"
 
 TAboutBox::TAboutBox(QWidget* parent)

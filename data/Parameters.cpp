@@ -1,8 +1,8 @@
 #include "Parameters.h"
 
-#include "AppContext.h"
-#include "Messages.h"
-#include "data/Db.h"
+#include "Db.h"
+#include "core/AppContext.h"
+#include "core/Messages.h"
 
 bool Parameters::getParameters() {
     return m_ctx.guardedVoid(QStringLiteral("UUtils.getParameters"), 0, [&] {

@@ -5,19 +5,16 @@
 #include <QStringList>
 
 class AppContext;
-class QWidget;
 
-// What a login may do: window rights (controls enabled or disabled by the rights of the login's
-// groups), transaction authorisation by group, and amount limits per day, week and month.
+// What a login may do: the window rights of the login's groups (applied to windows by the
+// program's window rights), transaction authorisation by group, and amount limits per day,
+// week and month.
 class AccessControl {
 public:
     explicit AccessControl(AppContext& ctx)
         : m_ctx(ctx) {}
 
     // Window rights --------------------------------------------------------------------------
-    // Applies the login's rights to the window: every component that a right of the window
-    // names is enabled when the right is granted, disabled otherwise.
-    bool ScanForm(const QString& Login, QWidget* Form);
     // Rebuilds the login's resolved rights (TMP_USERS_ACCES rows of that login only).
     bool GetUserAccess(const QString& Login);
     // The distinct rights that govern components of the window.
@@ -26,9 +23,6 @@ public:
     QStringList GetFormAccessEntry(const QString& SpecCode, const QString& FormName);
     // "T" when the login's resolved rights grant SpecCode, "F" otherwise; empty on failure.
     QString IsSpecChecked(const QString& SpecCode, const QString& Login);
-    // Enables (Flag "T") or disables the named component of the first application window of
-    // that name; a window or component that does not exist is skipped silently.
-    bool ActivDesactiveObj(const QString& FormName, const QString& ObjectName, const QString& Flag);
 
     // Transaction authorisation --------------------------------------------------------------
     QStringList GetUserGroupCode(const QString& Login);
@@ -51,6 +45,5 @@ public:
     QString UserCanValidateOper(const QString& OperType, const QString& Login, double Amount);
 
 private:
-    void applyRight(QWidget* form, const QString& objectName, const QString& flag);
     AppContext& m_ctx;
 };

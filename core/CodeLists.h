@@ -16,6 +16,11 @@ public:
 
     // The items of a fixed list, in order; empty for an unknown name.
     static QStringList items(const QString& ListName);
+    // Empties the combo box and adds the values (a null box is left alone).
+    static void setItems(QComboBox* Combo, const QStringList& Values);
+    // Sets a combo box's text: selects the matching item; without one, types the text into an
+    // editable combo box, or leaves a fixed list with no selection for an empty text.
+    static void setComboText(QComboBox* Combo, const QString& Text);
     // Empties the combo box and adds the items of the list.
     void FillCombo(const QString& ListName, QComboBox* Combo);
     // Adds every name whose trimmed text is not empty, then makes the box a drop-down list with

@@ -2,11 +2,11 @@
 
 #include "printing/ReportTemplates.h"
 
+#include "core/AppContext.h"
+#include "core/Cipher.h"
+#include "core/ConfigFiles.h"
+#include "core/UserPrompt.h"
 #include "data/Schema.h"
-#include "shell/AppContext.h"
-#include "shell/Cipher.h"
-#include "shell/ConfigFiles.h"
-#include "shell/UserPrompt.h"
 
 #include <QDomDocument>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "shell/ConfigFiles.h"
-#include "shell/Cipher.h"
-#include "shell/ParamsFile.h"
+#include "core/ConfigFiles.h"
+#include "core/Cipher.h"
+#include "core/ParamsFile.h"
 #include "support/TestContext.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "CustomerLookups.h"
 
+#include "core/AppContext.h"
 #include "data/Db.h"
-#include "shell/AppContext.h"
 
 QString CustomerLookups::GetContractBranch(const QString& ContNo) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetContractBranch"), 0, QString(), [&] {

@@ -3,7 +3,7 @@
 
 #include "DemoData.h"
 #include "WorkingFolder.h"
-#include "shell/ConfigFiles.h"
+#include "core/ConfigFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
