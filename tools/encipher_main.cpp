@@ -12,6 +12,8 @@ namespace {
 const char* const kUsage =
     "Usage: mercanto-encipher VALUE...\n"
     "       mercanto-encipher -        (the values on standard input, one per line)\n"
+    "       mercanto-encipher -- VALUE...   (values that begin with \"-\")\n"
+    "       mercanto-encipher -h | --help\n"
     "\n"
     "Prints each value enciphered as it is written into the User, Password or TestTable\n"
     "element of the database configuration file (DBConfig.xml), one line per value.\n"
@@ -25,14 +27,32 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList values = QCoreApplication::arguments().mid(1);
-    if (values.isEmpty() || values.first() == QLatin1String("--help") ||
-        values.first() == QLatin1String("-h")) {
-        (values.isEmpty() ? err : out) << kUsage;
-        return values.isEmpty() ? 1 : 0;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        err << kUsage;
+        return 1;
     }
-    if (values.first() == QLatin1String("--"))
-        values.removeFirst();
+    // Every argument in front of "--" that begins with "-" is an option; "-" alone is a value
+    // (on its own, it means standard input). The only option is the help.
+    const qsizetype end =
+        args.contains(QLatin1String("--")) ? args.indexOf(QLatin1String("--")) : args.size();
+    bool help = false;
+    for (qsizetype i = 0; i < end; ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("-h") || a == QLatin1String("--help")) {
+            help = true;
+        } else if (a.size() > 1 && a.startsWith(QLatin1Char('-'))) {
+            err << "mercanto-encipher: unknown option \"" << a << "\"\n\n" << kUsage;
+            return 1;
+        }
+    }
+    if (help) {
+        out << kUsage;
+        return 0;
+    }
+    QStringList values = args;
+    if (end < args.size())
+        values.removeAt(end);
     else if (values == QStringList{QStringLiteral("-")}) {
         values.clear();
         QTextStream in(stdin);

@@ -10,6 +10,7 @@
 #include "printing/ReportRunner.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -58,11 +59,32 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: mercanto-sample-reports OUTDIR\n");
+    QCoreApplication::setApplicationName(QStringLiteral("mercanto-sample-reports"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prepares a demo folder in a temporary place, records a few documents in "
+                       "it and writes each of the eight reports as a PDF into OUTDIR (created "
+                       "when missing), to look at their layout."));
+    const QCommandLineOption help = parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("OUTDIR"),
+                                 QStringLiteral("The folder the PDF files are written to."));
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    if (parsed && (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        return 0;
+    }
+    if (!parsed || parser.positionalArguments().size() != 1) {
+        QString problem = parser.errorText();
+        if (parsed && parser.positionalArguments().isEmpty())
+            problem = QStringLiteral("Give the folder for the PDF files.");
+        else if (parsed)
+            problem = QStringLiteral("Unexpected argument \"%1\".")
+                          .arg(parser.positionalArguments().at(1));
+        std::fprintf(stderr, "mercanto-sample-reports: %s\n\n%s", qPrintable(problem),
+                     qPrintable(parser.helpText()));
         return 2;
     }
-    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const QString out = QDir(parser.positionalArguments().first()).absolutePath();
     try {
         QTemporaryDir dir;
         WorkingFolder::Options options;

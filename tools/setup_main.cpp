@@ -20,6 +20,12 @@ int fail(QTextStream& err, const QString& message) {
     return 1;
 }
 
+// A command line the tool cannot take: what is wrong, then the usage.
+int usageError(QTextStream& err, const QCommandLineParser& parser, const QString& message) {
+    err << "mercanto-setup: " << message << "\n\n" << parser.helpText() << Qt::flush;
+    return 1;
+}
+
 // "1 line", "2 lines".
 QString count(qint64 n, const char* singular, const char* plural) {
     return QStringLiteral("%L1 %2").arg(n).arg(QLatin1String(n == 1 ? singular : plural));
@@ -121,14 +127,15 @@ int main(int argc, char** argv) {
     parser.addOptions({folder, pg, items, referenceScale, force, printDdl});
 
     if (!parser.parse(QCoreApplication::arguments()))
-        return fail(err, parser.errorText() + QStringLiteral(" (see --help)"));
-    if (parser.isSet(help)) {
-        out << parser.helpText();
+        return usageError(err, parser, parser.errorText());
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        out << parser.helpText() << Qt::flush;
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return fail(err, QStringLiteral("Unexpected argument \"%1\" (see --help)")
-                             .arg(parser.positionalArguments().first()));
+        return usageError(
+            err, parser,
+            QStringLiteral("Unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
 
     try {
         if (parser.isSet(printDdl)) {
@@ -138,40 +145,44 @@ int main(int argc, char** argv) {
             else if (system == QLatin1String("postgresql") || system == QLatin1String("postgres"))
                 out << WorkingFolder::ddl(DbKind::Postgres);
             else
-                return fail(err,
-                            QStringLiteral("--print-ddl takes sqlite or postgresql, not \"%1\"")
-                                .arg(parser.value(printDdl)));
+                return usageError(
+                    err, parser,
+                    QStringLiteral("--print-ddl takes sqlite or postgresql, not \"%1\"")
+                        .arg(parser.value(printDdl)));
             out.flush();
             return 0;
         }
         if (!parser.isSet(folder) || parser.value(folder).trimmed().isEmpty())
-            return fail(err,
-                        QStringLiteral("Give the working folder with --folder DIR (see --help)"));
+            return usageError(err, parser,
+                              QStringLiteral("Give the working folder with --folder DIR"));
 
         WorkingFolder::Options options;
         options.folder = parser.value(folder);
         options.pgKeywords = parser.value(pg);
         options.force = parser.isSet(force);
         if (parser.isSet(pg) && options.pgKeywords.trimmed().isEmpty())
-            return fail(err, QStringLiteral("--pg needs the connection keywords of a database"));
+            return usageError(err, parser,
+                              QStringLiteral("--pg needs the connection keywords of a database"));
         if (parser.isSet(items)) {
             bool ok = false;
             options.demo.items = parser.value(items).toLongLong(&ok);
             if (!ok || options.demo.items < 0 || options.demo.items > DemoData::kMaxItems)
-                return fail(err,
-                            QStringLiteral("--items takes a whole number from 0 to %1, not \"%2\"")
-                                .arg(DemoData::kMaxItems)
-                                .arg(parser.value(items)));
+                return usageError(
+                    err, parser,
+                    QStringLiteral("--items takes a whole number from 0 to %1, not \"%2\"")
+                        .arg(DemoData::kMaxItems)
+                        .arg(parser.value(items)));
         }
         if (parser.isSet(referenceScale)) {
             bool ok = false;
             options.demo.referenceScale = parser.value(referenceScale).toInt(&ok);
             if (!ok || options.demo.referenceScale < 1 ||
                 options.demo.referenceScale > DemoData::kMaxReferenceScale)
-                return fail(err, QStringLiteral("--reference-scale takes a whole number from 1 to "
-                                                "%1, not \"%2\"")
-                                     .arg(DemoData::kMaxReferenceScale)
-                                     .arg(parser.value(referenceScale)));
+                return usageError(err, parser,
+                                  QStringLiteral("--reference-scale takes a whole number from 1 to "
+                                                 "%1, not \"%2\"")
+                                      .arg(DemoData::kMaxReferenceScale)
+                                      .arg(parser.value(referenceScale)));
         }
         const qint64 total = options.demo.items;
         const qint64 step = std::max<qint64>(total / 5, 1);

@@ -13,8 +13,11 @@ struct Outcome {
     QString err;
 };
 
-Outcome run(const char* program, const QStringList& args, const QByteArray& input = {}) {
+Outcome run(const char* program, const QStringList& args, const QByteArray& input = {},
+            const QString& workingFolder = {}) {
     QProcess p;
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
     p.start(QString::fromUtf8(program), args);
     if (!p.waitForStarted(10000))
         return {};
@@ -27,6 +30,61 @@ Outcome run(const char* program, const QStringList& args, const QByteArray& inpu
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// Each tool answers its help with the usage on standard output, and an option it does not know
+// or a command line it cannot take with the usage on standard error and a failure status; in
+// either case it makes nothing in the folder it runs in.
+TEST(ToolsCommandLineTest, HelpAndWrongOptionsPrintTheUsageAndMakeNothing) {
+    const char* const setup = MERCANTO_SETUP_EXE;
+    const char* const encipher = MERCANTO_ENCIPHER_EXE;
+    const char* const samples = MERCANTO_SAMPLE_REPORTS_EXE;
+    const struct {
+        const char* program;
+        QStringList args;
+        bool help;
+        const char* mentions; // in the usage, or in the complaint about the command line
+    } cases[] = {
+        {setup, {"--help"}, true, "--folder"},
+        {setup, {"-h"}, true, "--print-ddl"},
+        {setup, {"--bogus", "--folder", "till"}, false, "bogus"},
+        {setup, {"-x"}, false, "'x'"},
+        {setup, {"--folder"}, false, "--folder"},
+        {setup, {"--folder", "till", "--items", "many"}, false, "--items"},
+        {encipher, {"--help"}, true, "VALUE"},
+        {encipher, {"-h"}, true, "VALUE"},
+        {encipher, {"secret", "--help"}, true, "VALUE"},
+        {encipher, {"--bogus", "secret"}, false, "--bogus"},
+        {encipher, {"secret", "-x"}, false, "-x"},
+        {encipher, {}, false, "VALUE"},
+        {samples, {"--help"}, true, "OUTDIR"},
+        {samples, {"-h"}, true, "OUTDIR"},
+        {samples, {"--bogus", "pdf"}, false, "bogus"},
+        {samples, {"pdf", "more"}, false, "more"},
+        {samples, {}, false, "OUTDIR"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QFileInfo(QString::fromUtf8(c.program)).fileName();
+        SCOPED_TRACE((name + ' ' + c.args.join(' ')).toStdString());
+        QTemporaryDir cwd;
+        const Outcome r = run(c.program, c.args, {}, cwd.path());
+        const QString& usage = c.help ? r.out : r.err;
+        EXPECT_TRUE(usage.contains("Usage:") && usage.contains(name)) << usage.toStdString();
+        EXPECT_TRUE(usage.contains(c.mentions)) << usage.toStdString();
+        if (c.help) {
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_FALSE(r.err.contains("Usage:")) << r.err.toStdString();
+        } else {
+            EXPECT_GT(r.exitCode, 0);
+            EXPECT_EQ(r.out, QString());
+        }
+        EXPECT_TRUE(
+            QDir(cwd.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            << QDir(cwd.path())
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                   .join(' ')
+                   .toStdString();
+    }
 }
 
 // Wrong invocations end with status 1 and say what is wrong, having made nothing.
