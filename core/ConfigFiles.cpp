@@ -3,27 +3,12 @@
 #include "AppContext.h"
 #include "Cipher.h"
 #include "Messages.h"
+#include "XmlFiles.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-
-void ConfigFiles::loadXml(const QString& path, QDomDocument& doc) {
-    if (path.isEmpty())
-        throw Failure(QStringLiteral("Cannot open file \"\". No file name given"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(&file, &error, &line, &column))
-        throw Failure(QStringLiteral("%1: %2 (line %3, column %4)")
-                          .arg(QDir::toNativeSeparators(path), error)
-                          .arg(line)
-                          .arg(column));
-}
 
 namespace {
 
@@ -40,7 +25,7 @@ QDomElement requiredChild(const QDomElement& parent, const QString& name) {
 QString ConfigFiles::GetFilePath(const QString& Key) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetFilePath"), 0, QString(), [&] {
         QDomDocument doc;
-        loadXml(QDir::current().filePath(pathFileName()), doc);
+        XmlFiles::load(QDir::current().filePath(pathFileName()), doc);
         const QDomElement root = doc.documentElement();
         return requiredChild(root, Key).text();
     });
@@ -50,7 +35,7 @@ bool ConfigFiles::GetDBParams(const QString& Entry, DbEntry& out) {
     return m_ctx.guardedVoid(QStringLiteral("UUtils.GetDBParams"), 0, [&] {
         const QString path = GetFilePath(QStringLiteral("DBConfig"));
         QDomDocument doc;
-        loadXml(path.isEmpty() ? path : QDir::current().absoluteFilePath(path), doc);
+        XmlFiles::load(path.isEmpty() ? path : QDir::current().absoluteFilePath(path), doc);
         const QDomElement entry =
             requiredChild(requiredChild(doc.documentElement(), QStringLiteral("Databases")), Entry);
         Cipher cipher(m_ctx);

@@ -6,7 +6,6 @@
 #include <QString>
 
 class AppContext;
-class QDomDocument;
 
 // The path file PathConfig.xml (read from the current directory), the database configuration
 // file it names, and the small helpers around them.
@@ -28,9 +27,6 @@ public:
     QString GetDBModeStr(const QString& State);
     // True when the file exists and can be opened for appending.
     bool CanAppendToFile(const QString& Path);
-
-    // Loads an XML document; throws a Failure with the parser's message and position.
-    static void loadXml(const QString& path, QDomDocument& doc);
 
 private:
     AppContext& m_ctx;

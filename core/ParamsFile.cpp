@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "ConfigFiles.h"
+#include "XmlFiles.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ template <class Fn> bool ParamsFile::withFile(const QString& location, bool writ
         for (int attempt = 1; attempt <= kAttempts; ++attempt) {
             if (files.CanAppendToFile(path)) {
                 QDomDocument doc;
-                ConfigFiles::loadXml(path, doc);
+                XmlFiles::load(path, doc);
                 fn(doc);
                 if (write) {
                     // Written to a new file and renamed over the old one: a failure part-way

@@ -1,9 +1,11 @@
 #include "core/ConfigFiles.h"
 #include "core/Cipher.h"
 #include "core/ParamsFile.h"
+#include "core/XmlFiles.h"
 #include "support/TestContext.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
@@ -148,16 +150,42 @@ TEST_F(ConfigFilesTest, ParametersFileProblems) {
     EXPECT_FALSE(params.GetLastClientInfos(c));
     EXPECT_EQ(c.ContractCode, "keep");
     EXPECT_EQ(tc.waitedMs(), 0);
-    // Present but not writable: three attempts one second apart, then nothing, silently.
+    // Present but locked (it cannot be opened for writing): three attempts one second apart,
+    // then nothing, silently; the caller is told, keeps its values, and the file keeps what was
+    // saved before. A folder in its place cannot be opened for writing by anyone, root included;
+    // a read-only file stops everyone but root.
     write("Params.xml", kParams);
-    QFile::setPermissions("Params.xml", QFile::ReadOwner);
-    if (!QFile("Params.xml").open(QIODevice::Append)) { // root can write anyway
-        const int logged = tc.logLines().size();
-        EXPECT_FALSE(params.SaveLastClientInfos({"a", "b", "c"}));
-        EXPECT_EQ(tc.waitedMs(), 2000);
-        EXPECT_EQ(tc.logLines().size(), logged);
+    ASSERT_TRUE(params.SaveLastClientInfos({"CT1", "C1", "Cash Sale"}));
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "a read-only file");
+        if (folder) {
+            ASSERT_TRUE(QFile::rename("Params.xml", "Params.saved"));
+            ASSERT_TRUE(QDir().mkdir("Params.xml"));
+        } else {
+            QFile::setPermissions("Params.xml", QFile::ReadOwner);
+        }
+        if (folder || !QFile("Params.xml").open(QIODevice::Append)) {
+            const int logged = tc.logLines().size();
+            const int waited = tc.waitedMs();
+            LastClient kept{"keep", "", ""};
+            EXPECT_FALSE(params.SaveLastClientInfos({"a", "b", "c"}));
+            EXPECT_EQ(tc.waitedMs() - waited, 2000);
+            EXPECT_FALSE(params.GetLastClientInfos(kept));
+            EXPECT_EQ(tc.waitedMs() - waited, 4000);
+            EXPECT_EQ(kept.ContractCode, "keep");
+            EXPECT_EQ(tc.logLines().size(), logged);
+        }
+        if (folder) {
+            ASSERT_TRUE(QDir().rmdir("Params.xml"));
+            ASSERT_TRUE(QFile::rename("Params.saved", "Params.xml"));
+        } else {
+            QFile::setPermissions("Params.xml", QFile::ReadOwner | QFile::WriteOwner);
+        }
+        LastClient after;
+        ASSERT_TRUE(params.GetLastClientInfos(after));
+        EXPECT_EQ(after.ContractCode, "CT1");
+        EXPECT_EQ(after.Code, "C1");
     }
-    QFile::setPermissions("Params.xml", QFile::ReadOwner | QFile::WriteOwner);
     // A record element missing: the read stops and is logged.
     write("Params.xml", "<Params><LastSaler/></Params>");
     EXPECT_FALSE(params.GetLastClientInfos(c));
@@ -167,6 +195,104 @@ TEST_F(ConfigFilesTest, ParametersFileProblems) {
     EXPECT_TRUE(params.GetLastClientInfos(c));
     EXPECT_EQ(c.Code, "C1");
     EXPECT_EQ(c.ContractCode, "keep");
+}
+
+// A document with the given root and children, nested depth elements deep in all.
+QByteArray nestedTo(const char* root, const QByteArray& children, int depth) {
+    return QByteArray("<") + root + ">" + children + QByteArray("<n>").repeated(depth - 1) +
+           QByteArray("</n>").repeated(depth - 1) + "</" + root + ">";
+}
+
+// A document with the given root and children, grown by a comment to exactly size bytes.
+QByteArray sizedTo(const char* root, const QByteArray& children, qint64 size) {
+    const QByteArray head = QByteArray("<") + root + ">" + children + "<!--";
+    const QByteArray tail = QByteArray("--></") + root + ">";
+    return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
+}
+
+TEST_F(ConfigFilesTest, HugeOrDeeplyNestedFilesAreRefusedPromptly) {
+    const struct File {
+        const char* name;
+        const char* root;
+        QByteArray children;
+        const char* location;
+    } pathFile{"PathConfig.xml", "P",
+               "<DBConfig>DB.xml</DBConfig><ParamsFile>Params.xml</ParamsFile>",
+               "UUtils.GetFilePath"},
+        dbConfig{"DB.xml", "C", "<Databases>" + entry("Mercanto", "u", "p") + "</Databases>",
+                 "UUtils.GetDBParams"},
+        paramsFile{"Params.xml", "Params", kParams.mid(8, kParams.size() - 17),
+                   "UUtils.GetLastClientInfos"};
+    // Opened and never closed, as a cut or hostile file would be: 600 KB.
+    const QByteArray deep = QByteArray("<a>").repeated(200000);
+    const qint64 max = XmlFiles::kMaxSize;
+    const struct {
+        const char* what;
+        const File& file;
+        QByteArray content;  // empty: the file's ordinary content
+        const char* refusal; // null: the file is read
+    } cases[] = {
+        {"ordinary path file", pathFile, {}, nullptr},
+        {"ordinary database configuration", dbConfig, {}, nullptr},
+        {"ordinary parameters file", paramsFile, {}, nullptr},
+        {"path file 200000 deep", pathFile, deep, "is 200000 elements deep; at most 32 are read"},
+        {"database configuration 200000 deep", dbConfig, deep,
+         "is 200000 elements deep; at most 32 are read"},
+        {"parameters file 200000 deep", paramsFile, deep,
+         "is 200000 elements deep; at most 32 are read"},
+        {"32 deep", pathFile, nestedTo(pathFile.root, pathFile.children, 32), nullptr},
+        {"33 deep", pathFile, nestedTo(pathFile.root, pathFile.children, 33),
+         "is 33 elements deep; at most 32 are read"},
+        {"1 MiB", pathFile, sizedTo(pathFile.root, pathFile.children, max), nullptr},
+        {"path file over 1 MiB", pathFile, sizedTo(pathFile.root, pathFile.children, max + 1),
+         "is 1048577 bytes long; at most 1048576 are read"},
+        {"database configuration over 1 MiB", dbConfig,
+         sizedTo(dbConfig.root, dbConfig.children, max + 1),
+         "is 1048577 bytes long; at most 1048576 are read"},
+        {"parameters file over 1 MiB", paramsFile,
+         sizedTo(paramsFile.root, paramsFile.children, max + 1),
+         "is 1048577 bytes long; at most 1048576 are read"},
+        {"200000 deep and closed", dbConfig,
+         QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000),
+         "is 1400000 bytes long; at most 1048576 are read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove("MsgLog.txt");
+        for (const File* f : {&pathFile, &dbConfig, &paramsFile})
+            write(f->name, QByteArray("<") + f->root + ">" + f->children + "</" + f->root + ">");
+        if (!c.content.isEmpty())
+            write(c.file.name, c.content);
+
+        QElapsedTimer timer;
+        timer.start();
+        bool read = false;
+        DbEntry e;
+        LastClient client{"keep", "", ""};
+        if (&c.file == &pathFile)
+            read = files().GetFilePath("DBConfig") == "DB.xml";
+        else if (&c.file == &dbConfig)
+            read = files().GetDBParams("Mercanto", e);
+        else
+            read = ParamsFile(tc.ctx()).GetLastClientInfos(client);
+        // A guard against a hang only: the refusal comes before any document is built.
+        EXPECT_LT(timer.elapsed(), 5000);
+
+        const QStringList log = tc.logLines();
+        if (!c.refusal) {
+            EXPECT_TRUE(read);
+            EXPECT_TRUE(log.isEmpty()) << log.join("\n").toStdString();
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(e.Name, "");
+        EXPECT_EQ(client.ContractCode, "keep");
+        ASSERT_EQ(log.size(), 1);
+        const QString expected = QStringLiteral("%1\" %2 %3 0 1.0 Standard")
+                                     .arg(QLatin1String(c.file.name), QLatin1String(c.refusal),
+                                          QLatin1String(c.file.location));
+        EXPECT_TRUE(log[0].contains(expected)) << log[0].toStdString();
+    }
 }
 
 } // namespace

@@ -12,14 +12,47 @@ TEST(ErrorLogTest, SevenFieldsCrLfAndTheSessionDate) {
     QFile f(QDir(tc.folder()).filePath("MsgLog.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(),
-              "31/12/2024 08:07:06 line one\nline two UUtils.GetUnitPrice 1 1.0 Standard\r\n");
+              "31/12/2024 08:07:06 line one line two UUtils.GetUnitPrice 1 1.0 Standard\r\n");
 }
 
-TEST(ErrorLogTest, BeforeStartUpTheDateIsDayZero) {
+TEST(ErrorLogTest, LineBreaksAndTabsInAnyFieldBecomeSingleSpaces) {
+    const struct {
+        const char* what;
+        QString location, message, version, edition;
+        QByteArray line; // after the date and time
+    } cases[] = {
+        {"LF", "L", "a\nb", "1.0", "Standard", "a b L 0 1.0 Standard"},
+        {"CR", "L", "a\rb", "1.0", "Standard", "a b L 0 1.0 Standard"},
+        {"CR LF is one break", "L", "a\r\nb", "1.0", "Standard", "a b L 0 1.0 Standard"},
+        {"LF CR are two", "L", "a\n\rb", "1.0", "Standard", "a  b L 0 1.0 Standard"},
+        {"blank line", "L", "a\r\n\r\nb", "1.0", "Standard", "a  b L 0 1.0 Standard"},
+        {"tab", "L", "a\tb", "1.0", "Standard", "a b L 0 1.0 Standard"},
+        {"at both ends", "L", "\r\na\n", "1.0", "Standard", " a  L 0 1.0 Standard"},
+        {"other line ends", "L", QString::fromUtf8("a\vb\fc\u2028d\u2029e\u0085f"), "1.0",
+         "Standard", "a b c d e f L 0 1.0 Standard"},
+        {"every field", "U\tUtils\n.X", "m", "1.\r\n0", "Stan\rdard",
+         "m U Utils .X 0 1. 0 Stan dard"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestContext tc;
+        tc.ctx().log().WriteErrorLog(c.location, c.message, c.version, 0, c.edition);
+        QFile f(QDir(tc.folder()).filePath("MsgLog.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "31/12/2024 10:30:00 " + c.line + "\r\n");
+    }
+}
+
+TEST(ErrorLogTest, BeforeStartUpTheLineCarriesTodaysDate) {
     TestContext tc;
     tc.ctx().values().SessionDate = QDate();
+    tc.clock().set(QDateTime(QDate(2025, 3, 4), QTime(23, 59, 58)));
     tc.ctx().log().WriteErrorLog("X", "m", "1.0", 0, "Standard");
-    EXPECT_TRUE(tc.logLines()[0].startsWith("30/12/1899 "));
+    // Once start-up has set it, the session date wins over the clock.
+    tc.ctx().values().SessionDate = QDate(2025, 3, 3);
+    tc.ctx().log().WriteErrorLog("X", "m", "1.0", 0, "Standard");
+    EXPECT_EQ(tc.logLines(), QStringList({"04/03/2025 23:59:58 m X 0 1.0 Standard",
+                                          "03/03/2025 23:59:58 m X 0 1.0 Standard"}));
 }
 
 TEST(ErrorLogTest, EmptiedWhenItReachesTwentyKilobytes) {
