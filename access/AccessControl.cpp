@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/CodeLists.h"
 #include "core/Messages.h"
+#include "core/StoredCodes.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
 
@@ -100,8 +101,8 @@ QString AccessControl::IsSpecChecked(const QString& SpecCode, const QString& Log
         const bool granted = m_ctx.db().exists(
             QStringLiteral("SELECT SpecCode FROM Tmp_Users_Acces WHERE SpecCode = ? AND Login = ? "
                            "AND (Group_Acces = ? OR Extra_Acces = ?)"),
-            {SpecCode, Login, QStringLiteral("T"), QStringLiteral("T")});
-        return granted ? QStringLiteral("T") : QStringLiteral("F");
+            {SpecCode, Login, Code::Granted, Code::Granted});
+        return QString(granted ? Code::Granted : Code::Refused);
     });
 }
 
@@ -155,13 +156,13 @@ double AccessControl::GetUserCSAmt(const QString& Period, const QString& Login) 
         const double unbilled =
             db.scalar(QStringLiteral("SELECT SUM(NetAmount) FROM DayCshSale_Head WHERE Billed = ? "
                                      "AND UserLogin = ? AND SaleDate BETWEEN ? AND ?"),
-                      {Msg::text(Msg::No), Login, p.first, p.last})
+                      {Code::No, Login, p.first, p.last})
                 .toDouble();
         const double billed =
             db.scalar(
                   QStringLiteral("SELECT SUM(NetAmount) FROM Invoice_Head WHERE InvoiceType = ? "
                                  "AND UserLogin = ? AND InvoiceDate BETWEEN ? AND ?"),
-                  {QStringLiteral("CS"), Login, p.first, p.last})
+                  {Code::InvCashSale, Login, p.first, p.last})
                 .toDouble();
         return unbilled + billed;
     });
@@ -206,12 +207,12 @@ bool AccessControl::CheckUserAmtLimit(const QString& Period, const QString& Logi
 
 QString AccessControl::UserCanValidateOper(const QString& OperType, const QString& Login,
                                            double Amount) {
-    const QString pending = Msg::text(Msg::StatusPending);
+    const QString pending = Code::Pending;
     return m_ctx.guarded(QStringLiteral("UUtils.UserCanValidateOper"), 0, pending, [&] {
         for (const char* period : {"DAY", "WEEK", "MONTH"}) {
             if (!CheckUserAmtLimit(QLatin1String(period), Login, OperType, Amount))
                 return pending;
         }
-        return Msg::text(Msg::StatusClosed);
+        return QString(Code::Closed);
     });
 }

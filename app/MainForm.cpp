@@ -7,6 +7,7 @@
 #include "core/CodeLists.h"
 #include "core/ConfigFiles.h"
 #include "core/Messages.h"
+#include "core/StoredCodes.h"
 #include "data/Connections.h"
 #include "printing/DocumentDialogs.h"
 #include "refdata/NavigationTrees.h"
@@ -575,7 +576,7 @@ void TMainForm::FormShow() {
         v.CurrentBranch = QStringLiteral("DEF");
         // The database is opened once the window is on screen, by the event loop.
         QMetaObject::invokeMethod(m_ui->BtnOpenDB, &QAbstractButton::click, Qt::QueuedConnection);
-        v.CurrentSaleType = QStringLiteral("CSH");
+        v.CurrentSaleType = Code::CashSale;
     });
 }
 

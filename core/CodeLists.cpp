@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "Messages.h"
+#include "StoredCodes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -143,11 +144,43 @@ QStringList CodeLists::items(const QString& ListName) {
     return {};
 }
 
+QStringList CodeLists::codes(const QString& ListName) {
+    for (const List& list : kLists) {
+        if (ListName != QLatin1String(list.name))
+            continue;
+        QStringList out;
+        for (const Item& item : list.items)
+            out << QString::fromLatin1(item.code ? item.code : Msg::source(item.id));
+        return out;
+    }
+    return {};
+}
+
 void CodeLists::FillCombo(const QString& ListName, QComboBox* Combo) {
     m_ctx.guardedVoid(QStringLiteral("UUtils.FillCombo"), 0, [&] {
         need(Combo)->clear();
-        Combo->addItems(items(ListName));
+        const QStringList shown = items(ListName);
+        const QStringList stored = codes(ListName);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            Combo->addItem(shown.at(i), stored.at(i));
     });
+}
+
+QString CodeLists::currentCode(const QComboBox* Combo) {
+    if (!Combo || Combo->currentIndex() < 0)
+        return {};
+    const QVariant code = Combo->currentData();
+    return code.isValid() ? code.toString() : Combo->currentText();
+}
+
+void CodeLists::setCurrentCode(QComboBox* Combo, const QString& Code) {
+    if (!Combo)
+        return;
+    const int index = Combo->findData(Code);
+    if (index >= 0)
+        Combo->setCurrentIndex(index);
+    else
+        setComboText(Combo, Code);
 }
 
 void CodeLists::SetIndexNames(QComboBox* Combo, const QStringList& Names) {
@@ -166,20 +199,20 @@ void CodeLists::SetIndexNames(QComboBox* Combo, const QStringList& Names) {
 
 QString CodeLists::getInvoiceType(const QString& SaleType) {
     return m_ctx.guarded(QStringLiteral("UUtils.getInvoiceType"), 0, QString(), [&] {
-        if (SaleType == QLatin1String("CSH") || SaleType == QLatin1String("DCS"))
-            return QStringLiteral("CS");
-        if (SaleType == QLatin1String("INV"))
-            return QStringLiteral("IS");
+        if (SaleType == Code::CashSale || SaleType == Code::DayCashSale)
+            return QString(Code::InvCashSale);
+        if (SaleType == Code::IndirectSale)
+            return QString(Code::InvIndirectSale);
         return isSameCode(SaleType) ? SaleType : QString();
     });
 }
 
 QString CodeLists::getSaleType(const QString& InvoiceType) {
     return m_ctx.guarded(QStringLiteral("UUtils.getSaleType"), 0, QString(), [&] {
-        if (InvoiceType == QLatin1String("CS"))
-            return QStringLiteral("CSH");
-        if (InvoiceType == QLatin1String("IS"))
-            return QStringLiteral("INV");
+        if (InvoiceType == Code::InvCashSale)
+            return QString(Code::CashSale);
+        if (InvoiceType == Code::InvIndirectSale)
+            return QString(Code::IndirectSale);
         return isSameCode(InvoiceType) ? InvoiceType : QString();
     });
 }

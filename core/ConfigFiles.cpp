@@ -31,6 +31,16 @@ QString ConfigFiles::GetFilePath(const QString& Key) {
     });
 }
 
+QString ConfigFiles::GetLanguageSetting() {
+    try {
+        QDomDocument doc;
+        XmlFiles::load(QDir::current().filePath(pathFileName()), doc);
+        return doc.documentElement().firstChildElement(QStringLiteral("Language")).text().trimmed();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 bool ConfigFiles::GetDBParams(const QString& Entry, DbEntry& out) {
     return m_ctx.guardedVoid(QStringLiteral("UUtils.GetDBParams"), 0, [&] {
         const QString path = GetFilePath(QStringLiteral("DBConfig"));

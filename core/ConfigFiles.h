@@ -21,6 +21,10 @@ public:
     // One entry of the database configuration file. Outputs are assigned as their elements are
     // read, so a failure part-way leaves the earlier ones filled. False on failure (logged).
     bool GetDBParams(const QString& Entry, DbEntry& out);
+    // The optional element "Language" of PathConfig.xml ("fr", "en", …): empty when there is
+    // none or the file cannot be read (the system's language then applies; a broken file is
+    // logged by the readers that need it).
+    QString GetLanguageSetting();
     // The workstation's date (no server is asked).
     QDate GetServerDate();
     // "dsInsert" -> "Insertion", "dsEdit" -> "Edit", "dsBrowse" -> "Display", else empty.

@@ -2,7 +2,6 @@
 
 #include "Db.h"
 #include "core/AppContext.h"
-#include "core/Messages.h"
 
 bool Parameters::getParameters() {
     return m_ctx.guardedVoid(QStringLiteral("UUtils.getParameters"), 0, [&] {
@@ -23,9 +22,9 @@ bool Parameters::getParameters() {
 int Parameters::GetDocCopieNb(const QString& DocType) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetDocCopieNb"), 0, 0, [&] {
         QString column;
-        if (DocType == Msg::text(Msg::Invoice))
+        if (DocType == QLatin1String("Invoice"))
             column = QStringLiteral("InvNb");
-        else if (DocType == Msg::text(Msg::Receipt))
+        else if (DocType == QLatin1String("Receipt"))
             column = QStringLiteral("ReceiptNb");
         else
             return 0;

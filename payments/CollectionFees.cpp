@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Messages.h"
+#include "core/StoredCodes.h"
 #include "data/Db.h"
 
 void CollectionFees::GetPayModeCollFees(const QString& PayModCode, QString& CollFeesCode,
@@ -32,9 +33,9 @@ double CollectionFees::GetCollFeesValue(const QString& CollFeesCode, const QStri
                                "CollFeesCode = ? ORDER BY FromAmount DESC, ToAmount DESC"),
                 {CollFeesCode});
         const double v = value.toDouble();
-        if (CollFeesMode == Msg::text(Msg::Rate))
+        if (CollFeesMode == Code::Rate)
             return static_cast<double>(static_cast<long double>(Amount) * v / 100);
-        if (CollFeesMode == Msg::text(Msg::Amount))
+        if (CollFeesMode == Code::Amount)
             return v;
         return 0.0;
     });

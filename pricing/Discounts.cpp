@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Messages.h"
+#include "core/StoredCodes.h"
 #include "data/Db.h"
 #include "refdata/RefDataCache.h"
 
@@ -30,9 +31,9 @@ void Discounts::GetDiscountInfos(const QString& DiscCode, QString& DiscMode, dou
 
 double Discounts::CalculateDiscount(const QString& DiscMode, double GrossAmount, double Discount) {
     return m_ctx.guarded(QStringLiteral("UUtils.CalculateDiscount"), 0, 0.0, [&] {
-        if (DiscMode == Msg::text(Msg::Rate))
+        if (DiscMode == Code::Rate)
             return static_cast<double>(static_cast<long double>(GrossAmount) * Discount / 100);
-        if (DiscMode == Msg::text(Msg::Amount))
+        if (DiscMode == Code::Amount)
             return Discount;
         return 0.0;
     });

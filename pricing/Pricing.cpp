@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Messages.h"
+#include "core/StoredCodes.h"
 #include "data/Db.h"
 #include "refdata/RefDataCache.h"
 
@@ -169,7 +170,7 @@ int Pricing::GetCalculTimeType(const QString& DayCategCode, const QDate& Date, c
 bool Pricing::GetExceptionPrice(const QString& TariffCode, const QString& ProdCode,
                                 const QString& Categ, double& PickPrice, double& OffPickPrice) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetExceptionPrice"), 0, false, [&] {
-        const QString all = Msg::text(Msg::All);
+        const QString all = Code::All;
         if (RefDataCache* c = cache()) {
             const CachedTable& exceptions = c->table(QStringLiteral("TariffExceptCDS"));
             const QStringList key = {QStringLiteral("TariffCode"), QStringLiteral("CategCode"),

@@ -4,6 +4,7 @@
 #include "Pricing.h"
 #include "core/AppContext.h"
 #include "core/Messages.h"
+#include "core/StoredCodes.h"
 #include "data/Db.h"
 #include "refdata/RefDataCache.h"
 
@@ -116,7 +117,7 @@ double Taxes::GetTaxeRate(const QString& TaxCode, const QString& ProdCode, const
         const QString categ = pricing.GetContractCateg(ContNo);
         const QString client = ClientCode.isEmpty() ? GetContractDefClient(ContNo) : ClientCode;
         const QString natGroup = pricing.GetClientNationalityGroup(client);
-        const QString all = Msg::text(Msg::All).toUpper();
+        const QString all = Code::AllUpper;
         // The most specific exception first: the exact category, then the exact product.
         const QVariant exception = m_ctx.db().scalar(
             QStringLiteral("SELECT RateValue FROM Tax_Exception WHERE TaxCode = ? "

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/ParamsFile.h"
 #include "core/ValueFormats.h"
+#include "core/StoredCodes.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
 #include "data/ReferenceLists.h"
@@ -475,7 +476,7 @@ void SaleScreen::DisplaySaleTypeDetail(const QString& code) {
             else
                 noDelivery();
             m_billed->setEnabled(cash);
-            CurrentSaleType = cash ? QStringLiteral("CSH") : QStringLiteral("INV");
+            CurrentSaleType = cash ? Code::CashSale : Code::IndirectSale;
             lineFields(true);
             m_netAmount->setEnabled(false);
             m_paidAmount->setEnabled(true);
@@ -651,7 +652,7 @@ void SaleScreen::DisplayProdAvailQty() {
         const QVariant sum = m_ctx.db().scalar(
             QStringLiteral("SELECT SUM(Quantity) FROM Stock WHERE ProdCode = ? AND WH_Code = ? "
                            "AND Bin_Code = ? AND Status = ?"),
-            {product, m_salerWH->text().trimmed(), bin, Msg::text(Msg::StatusAvailable)});
+            {product, m_salerWH->text().trimmed(), bin, Code::Available});
         const qint64 quantity = sum.toLongLong();
         if (quantity <= 0) {
             showStockMessage(Msg::text(Msg::NoStockAvailable));
@@ -668,7 +669,7 @@ QString SaleScreen::GetSale1stSerialNo() {
             .scalar(QStringLiteral("SELECT SerialNo FROM Stock_SN WHERE ProdCode = ? AND "
                                    "Status = ? AND WH_Code = ? AND Bin_Code = ? ORDER BY ItemNo "
                                    "ASC LIMIT 1"),
-                    {text(m_product), Msg::text(Msg::StatusAvailable), m_salerWH->text().trimmed(),
+                    {text(m_product), Code::Available, m_salerWH->text().trimmed(),
                      text(m_salerBin)})
             .toString();
     });
@@ -780,7 +781,7 @@ bool SaleScreen::recordLine(const QString& product, int quantity, const QString&
                 throw LineAbandoned{};
             StockMovements::SaleLine line;
             line.ProductCode = product;
-            line.ProdStatus = Msg::text(Msg::StatusAvailable);
+            line.ProdStatus = Code::Available;
             line.FstSerialNo = firstSerial;
             line.TariffCode = text(m_tariff);
             line.TaxGroup = taxGroup;
@@ -801,7 +802,7 @@ bool SaleScreen::recordLine(const QString& product, int quantity, const QString&
             if (serialized) {
                 bool ok = true;
                 SerialRanges(m_ctx).SaveSaleSerialNo(
-                    TransID, CurrentSaleType, product, firstSerial, Msg::text(Msg::StatusAvailable),
+                    TransID, CurrentSaleType, product, firstSerial, Code::Available,
                     m_salerWH->text().trimmed(), text(m_salerBin), quantity, unitPrice, ok, &taken);
                 if (!ok)
                     throw LineAbandoned{};

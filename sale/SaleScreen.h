@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include "core/StoredCodes.h"
 #include <QString>
 
 #include <functional>
@@ -35,7 +36,7 @@ public:
 
     // Screen state.
     QString SaleMode = QStringLiteral("dsBrowse");
-    QString CurrentSaleType = QStringLiteral("CSH");
+    QString CurrentSaleType = Code::CashSale;
     int TransID = -1;
     double SaleGross = 0;
     double SaleTax = 0;

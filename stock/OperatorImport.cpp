@@ -2,6 +2,7 @@
 
 #include "core/AppContext.h"
 #include "core/Messages.h"
+#include "core/StoredCodes.h"
 #include "data/Db.h"
 
 #include <QSet>
@@ -50,7 +51,7 @@ bool OperatorImport::GetKELDNewItemSN(int* Copied) {
                         "INSERT INTO TMP_KELD_NEWSN (ItemNo, ProdCode, WH_Code, Bin_Code, "
                         "Status, SerialNo) VALUES (?, ?, ?, ?, ?, ?) "
                         "ON CONFLICT (ItemNo) DO NOTHING"),
-                    {item.id, item.product, item.wh, item.bin, Msg::text(Msg::StatusAvailable),
+                    {item.id, item.product, item.wh, item.bin, Code::Available,
                      item.serial});
                 if (n > 0)
                     inserted.append(item.id);

@@ -2,12 +2,12 @@
 
 #include "core/AppContext.h"
 #include "core/Messages.h"
+#include "core/StoredCodes.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
 
 namespace {
 
-const QString kSelected = QStringLiteral("SELECTED");
 
 // Thrown inside a reservation to undo it and tell the user why.
 class Refusal : public Failure {
@@ -213,7 +213,7 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
                                     "UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
                                     "AND ProdCode = ? AND WH_Code = ? AND Bin_Code = ? AND "
                                     "Status = ?"),
-                                {kSelected, r.FstItemNo, r.LastItemNo, ProdCode, WH, Bin, Status});
+                                {Code::Selected, r.FstItemNo, r.LastItemNo, ProdCode, WH, Bin, Status});
                     if (taken != r.Quantity)
                         throw Refusal(Msg::text(Msg::ItemsTakenMeanwhile));
                     recordRange(TransID, ProdCode, Status, UnitPrice, r);
@@ -298,7 +298,7 @@ void SerialRanges::SoldItems(int TransID, bool& OK) {
                 const int sold = db.exec(
                     QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
                                    "AND ProdCode = ? AND Status = ?"),
-                    {Msg::text(Msg::StatusSold), r.first, r.last, r.product, kSelected});
+                    {Code::Sold, r.first, r.last, r.product, Code::Selected});
                 if (sold != r.quantity)
                     throw Failure(QStringLiteral("%1 of the %2 items %3 to %4 of %5 are no longer "
                                                  "reserved for this sale")
@@ -348,7 +348,7 @@ void SerialRanges::SaveSoldSNRange(int TransID, bool& OK) {
                                     "SubmitDateTime, UpdStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
                                     "'NEW')"),
                                 {seqNo, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4),
-                                 Msg::text(Msg::StatusSold), submitted});
+                                 Code::Sold, submitted});
                         });
                         break;
                     } catch (const DbError& e) {
@@ -371,7 +371,7 @@ bool SerialRanges::CancelSaleReservation(int TransID) {
                                "(SELECT 1 FROM Tmp_Invoice_SN r WHERE r.TransID = ? AND "
                                "r.ProductCode = Stock_SN.ProdCode AND Stock_SN.ItemNo BETWEEN "
                                "r.FstItemNo AND r.LastItemNo)"),
-                {Msg::text(Msg::StatusAvailable), kSelected, TransID});
+                {Code::Available, Code::Selected, TransID});
     });
 }
 
@@ -383,7 +383,7 @@ bool SerialRanges::CancelSaleLineReservation(int TransID, const QString& ProdCod
                            "EXISTS (SELECT 1 FROM Tmp_Invoice_SN r WHERE r.TransID = ? AND "
                            "r.ProductCode = ? AND r.UnitPrice = ? AND Stock_SN.ItemNo BETWEEN "
                            "r.FstItemNo AND r.LastItemNo)"),
-            {Msg::text(Msg::StatusAvailable), kSelected, ProdCode, TransID, ProdCode, UnitPrice});
+            {Code::Available, Code::Selected, ProdCode, TransID, ProdCode, UnitPrice});
     });
 }
 

@@ -2,1426 +2,1638 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>ItemsSNWindow</name>
+    <message>
+        <location filename="../stock/ItemsSNWindow.ui" line="9"/>
+        <source>Items List</source>
+        <translation>Liste des articles</translation>
+    </message>
+    <message>
+        <location filename="../stock/ItemsSNWindow.ui" line="30"/>
+        <source>Serial No</source>
+        <translation>N° de série</translation>
+    </message>
+    <message>
+        <location filename="../stock/ItemsSNWindow.ui" line="120"/>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <location filename="../stock/ItemsSNWindow.ui" line="130"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
-        <location filename="../shell/Messages.cpp" line="9"/>
+        <location filename="../core/Messages.cpp" line="9"/>
         <source>Impossible to delete ! The record is referenced in the database.</source>
-        <translation type="unfinished"></translation>
+        <translation>Suppression impossible ! L&apos;enregistrement est référencé dans la base de données.</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="10"/>
+        <location filename="../core/Messages.cpp" line="11"/>
         <source>Invalid System Date Format !</source>
-        <translation type="unfinished"></translation>
+        <translation>Format de date système invalide !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="11"/>
+        <location filename="../core/Messages.cpp" line="12"/>
         <source>Mandatory field is missing!</source>
-        <translation type="unfinished"></translation>
+        <translation>Un champ obligatoire est manquant !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="12"/>
+        <location filename="../core/Messages.cpp" line="13"/>
         <source>: Record not found !</source>
-        <translation type="unfinished"></translation>
+        <translation>: Enregistrement introuvable !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="13"/>
+        <location filename="../core/Messages.cpp" line="14"/>
         <source>: Unknow tag !</source>
-        <translation type="unfinished"></translation>
+        <translation>: Balise inconnue !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="14"/>
+        <location filename="../core/Messages.cpp" line="15"/>
         <source>Do you want to Cancel this operation ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous annuler cette opération ?</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="15"/>
+        <location filename="../core/Messages.cpp" line="16"/>
         <source>The selected Product already exist !</source>
-        <translation type="unfinished"></translation>
+        <translation>Le produit sélectionné existe déjà !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="16"/>
+        <location filename="../core/Messages.cpp" line="17"/>
         <source>This product is not serialized !</source>
-        <translation type="unfinished"></translation>
+        <translation>Ce produit n&apos;est pas géré par numéro de série !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="17"/>
+        <location filename="../core/Messages.cpp" line="18"/>
         <source>Unknown Sale Reference !</source>
-        <translation type="unfinished"></translation>
+        <translation>Référence de vente inconnue !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="18"/>
+        <location filename="../core/Messages.cpp" line="19"/>
         <source>No Stock available for this item !</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun stock disponible pour cet article !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="19"/>
+        <location filename="../core/Messages.cpp" line="20"/>
         <source> From the Start Sequence,the Available quantity is not enough for this Operation !</source>
-        <translation type="unfinished"></translation>
+        <translation> À partir du numéro de début de séquence, la quantité disponible est insuffisante pour cette opération !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="20"/>
+        <location filename="../core/Messages.cpp" line="23"/>
         <source>Invoice already selected for this Payment !</source>
-        <translation type="unfinished"></translation>
+        <translation>Facture déjà sélectionnée pour ce paiement !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="21"/>
+        <location filename="../core/Messages.cpp" line="24"/>
         <source>Not enough item for this transaction !</source>
-        <translation type="unfinished"></translation>
+        <translation>Quantité d&apos;articles insuffisante pour cette transaction !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="22"/>
+        <location filename="../core/Messages.cpp" line="25"/>
         <source>Unknown first serial No !</source>
-        <translation type="unfinished"></translation>
+        <translation>Premier numéro de série inconnu !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="23"/>
+        <location filename="../core/Messages.cpp" line="26"/>
         <source>Sale save failed !</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de l&apos;enregistrement de la vente !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="24"/>
+        <location filename="../core/Messages.cpp" line="27"/>
         <source>User not allow to collect payment !</source>
-        <translation type="unfinished"></translation>
+        <translation>Utilisateur non autorisé à encaisser des paiements !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="25"/>
+        <location filename="../core/Messages.cpp" line="28"/>
         <source>Are you sure to delete ?</source>
-        <translation type="unfinished"></translation>
+        <translation>Voulez-vous vraiment supprimer ?</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="26"/>
+        <location filename="../core/Messages.cpp" line="29"/>
         <source>Unknow Contract Code !</source>
-        <translation type="unfinished"></translation>
+        <translation>Code contrat inconnu !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="27"/>
+        <location filename="../core/Messages.cpp" line="30"/>
         <source>Unknow Client Code !</source>
-        <translation type="unfinished"></translation>
+        <translation>Code client inconnu !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="28"/>
+        <location filename="../core/Messages.cpp" line="31"/>
         <source>More than one contract for this client !</source>
-        <translation type="unfinished"></translation>
+        <translation>Plusieurs contrats existent pour ce client !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="29"/>
+        <location filename="../core/Messages.cpp" line="32"/>
         <source>Reservation successfuly canceled !</source>
-        <translation type="unfinished"></translation>
+        <translation>Réservation annulée avec succès !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="30"/>
+        <location filename="../core/Messages.cpp" line="33"/>
         <source>Sale already billed !</source>
-        <translation type="unfinished"></translation>
+        <translation>Vente déjà facturée !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="31"/>
+        <location filename="../core/Messages.cpp" line="34"/>
         <source>Sale billing Failed !</source>
-        <translation type="unfinished"></translation>
+        <translation>Échec de la facturation de la vente !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="32"/>
+        <location filename="../core/Messages.cpp" line="35"/>
         <source>You are not authorised to perform this transaction !</source>
-        <translation type="unfinished"></translation>
+        <translation>Vous n&apos;êtes pas autorisé à effectuer cette transaction !</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="33"/>
+        <location filename="../core/Messages.cpp" line="36"/>
         <source>           Corrupted Index !<byte value="xd"/>Please run the database repair utility.</source>
-        <translation type="unfinished"></translation>
+        <translation>           Index corrompu !<byte value="xd"/>Veuillez lancer l&apos;utilitaire de réparation de la base de données.</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="34"/>
+        <location filename="../core/Messages.cpp" line="38"/>
         <source>Fichier .VAL endommagé ou manquant</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier .VAL endommagé ou manquant</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="35"/>
+        <location filename="../core/Messages.cpp" line="39"/>
         <source>L&apos;ouverture de la table maître a échoué</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;ouverture de la table maître a échoué</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="36"/>
+        <location filename="../core/Messages.cpp" line="40"/>
         <source>Echec lors de l&apos;ouverture de la table détail</source>
-        <translation type="unfinished"></translation>
+        <translation>Echec lors de l&apos;ouverture de la table détail</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="37"/>
+        <location filename="../core/Messages.cpp" line="41"/>
         <source>Default size</source>
-        <translation type="unfinished"></translation>
+        <translation>Taille par défaut</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="38"/>
+        <location filename="../core/Messages.cpp" line="42"/>
         <source>Letter 8 1/2 x 11 in</source>
-        <translation type="unfinished"></translation>
+        <translation>Lettre 8 1/2 x 11 po</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="39"/>
+        <location filename="../core/Messages.cpp" line="43"/>
         <source>Letter Small 8 1/2 x 11 in</source>
-        <translation type="unfinished"></translation>
+        <translation>Lettre petit format 8 1/2 x 11 po</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="40"/>
+        <location filename="../core/Messages.cpp" line="44"/>
         <source>Tabloid 11 x 17 in</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabloïd 11 x 17 po</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="41"/>
+        <location filename="../core/Messages.cpp" line="45"/>
         <source>Ledger 17 x 11 in</source>
-        <translation type="unfinished"></translation>
+        <translation>Ledger 17 x 11 po</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="42"/>
+        <location filename="../core/Messages.cpp" line="46"/>
         <source>Legal 8 1/2 x 14 in</source>
-        <translation type="unfinished"></translation>
+        <translation>Légal 8 1/2 x 14 po</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="43"/>
+        <location filename="../core/Messages.cpp" line="47"/>
         <source>Statement 5 1/2 x 8 1/2 in</source>
-        <translation type="unfinished"></translation>
+        <translation>Relevé 5 1/2 x 8 1/2 po</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="44"/>
+        <location filename="../core/Messages.cpp" line="48"/>
         <source>Executive7 1/2 x 10 in</source>
-        <translation type="unfinished"></translation>
+        <translation>Exécutif 7 1/2 x 10 po</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="45"/>
+        <location filename="../core/Messages.cpp" line="49"/>
         <source>A3 297 x 420 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>A3 297 x 420 mm</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="46"/>
+        <location filename="../core/Messages.cpp" line="50"/>
         <source>A4 210 x 297 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>A4 210 x 297 mm</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="47"/>
+        <location filename="../core/Messages.cpp" line="51"/>
         <source>A4 Small 210 x 297 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>A4 petit format 210 x 297 mm</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="48"/>
+        <location filename="../core/Messages.cpp" line="52"/>
         <source>A5 148 x 210 mm</source>
-        <translation type="unfinished"></translation>
+        <translation>A5 148 x 210 mm</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="49"/>
+        <location filename="../core/Messages.cpp" line="53"/>
         <source>Insert new record</source>
-        <translation type="unfinished"></translation>
+        <translation>Insérer un nouvel enregistrement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="50"/>
+        <location filename="../core/Messages.cpp" line="54"/>
         <source>Edit record</source>
-        <translation type="unfinished"></translation>
+        <translation>Modifier l&apos;enregistrement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="51"/>
+        <location filename="../core/Messages.cpp" line="55"/>
         <source>Delete record</source>
-        <translation type="unfinished"></translation>
+        <translation>Supprimer l&apos;enregistrement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="52"/>
+        <location filename="../core/Messages.cpp" line="56"/>
         <source>Go to previous record</source>
-        <translation type="unfinished"></translation>
+        <translation>Aller à l&apos;enregistrement précédent</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="53"/>
+        <location filename="../core/Messages.cpp" line="57"/>
         <source>Go to next record</source>
-        <translation type="unfinished"></translation>
+        <translation>Aller à l&apos;enregistrement suivant</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="54"/>
+        <location filename="../core/Messages.cpp" line="58"/>
         <source>Display item Serial number range</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher la plage de numéros de série de l&apos;article</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="55"/>
+        <location filename="../core/Messages.cpp" line="59"/>
         <source>Display Tax details</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher le détail des taxes</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="56"/>
+        <location filename="../core/Messages.cpp" line="60"/>
         <source>Cancel current operation</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler l&apos;opération en cours</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="57"/>
+        <location filename="../core/Messages.cpp" line="61"/>
         <source>Index</source>
-        <translation type="unfinished"></translation>
+        <translation>Index</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="58"/>
+        <location filename="../core/Messages.cpp" line="62"/>
         <source>Single</source>
-        <translation type="unfinished"></translation>
+        <translation>Simple</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="59"/>
+        <location filename="../core/Messages.cpp" line="63"/>
         <source>Composed</source>
-        <translation type="unfinished"></translation>
+        <translation>Composé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="60"/>
+        <location filename="../core/Messages.cpp" line="64"/>
         <source>Input</source>
-        <translation type="unfinished"></translation>
+        <translation>Saisie</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="61"/>
+        <location filename="../core/Messages.cpp" line="65"/>
         <source>Finish</source>
-        <translation type="unfinished"></translation>
+        <translation>Terminer</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="62"/>
+        <location filename="../core/Messages.cpp" line="66"/>
         <source>Mandatory</source>
-        <translation type="unfinished"></translation>
+        <translation>Obligatoire</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="63"/>
+        <location filename="../core/Messages.cpp" line="67"/>
         <source>Number of Records :</source>
-        <translation type="unfinished"></translation>
+        <translation>Nombre d&apos;enregistrements :</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="64"/>
+        <location filename="../core/Messages.cpp" line="68"/>
         <source>Days</source>
-        <translation type="unfinished"></translation>
+        <translation>Jours</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="65"/>
+        <location filename="../core/Messages.cpp" line="69"/>
         <source>YES</source>
-        <translation type="unfinished"></translation>
+        <translation>OUI</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="66"/>
+        <location filename="../core/Messages.cpp" line="70"/>
         <source>NO</source>
-        <translation type="unfinished"></translation>
+        <translation>NON</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="67"/>
+        <location filename="../core/Messages.cpp" line="71"/>
         <source>Conditional</source>
-        <translation type="unfinished"></translation>
+        <translation>Conditionnel</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="68"/>
+        <location filename="../core/Messages.cpp" line="72"/>
         <source>From</source>
-        <translation type="unfinished"></translation>
+        <translation>De</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="69"/>
+        <location filename="../core/Messages.cpp" line="73"/>
         <source>To</source>
-        <translation type="unfinished"></translation>
+        <translation>À</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="70"/>
+        <location filename="../core/Messages.cpp" line="74"/>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Tous</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="71"/>
+        <location filename="../core/Messages.cpp" line="75"/>
         <source>Manual</source>
-        <translation type="unfinished"></translation>
+        <translation>Manuel</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="72"/>
+        <location filename="../core/Messages.cpp" line="76"/>
         <source>Query</source>
-        <translation type="unfinished"></translation>
+        <translation>Consultation</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="73"/>
+        <location filename="../core/Messages.cpp" line="77"/>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Fichier</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="74"/>
+        <location filename="../core/Messages.cpp" line="78"/>
         <source>Inventory</source>
-        <translation type="unfinished"></translation>
+        <translation>Inventaire</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="75"/>
+        <location filename="../core/Messages.cpp" line="79"/>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Quitter</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="76"/>
+        <location filename="../core/Messages.cpp" line="80"/>
         <source>Sales</source>
-        <translation type="unfinished"></translation>
+        <translation>Ventes</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="77"/>
+        <location filename="../core/Messages.cpp" line="81"/>
         <source>About...</source>
-        <translation type="unfinished"></translation>
+        <translation>À propos...</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="78"/>
+        <location filename="../core/Messages.cpp" line="82"/>
         <source>Reports</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapports</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="79"/>
+        <location filename="../core/Messages.cpp" line="83"/>
         <source>Declared</source>
-        <translation type="unfinished"></translation>
+        <translation>Déclaré</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="80"/>
+        <location filename="../core/Messages.cpp" line="84"/>
         <source>Items list</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste des articles</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="81"/>
+        <location filename="../core/Messages.cpp" line="85"/>
         <source>Transaction</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="82"/>
+        <location filename="../core/Messages.cpp" line="86"/>
         <source>Movement SN</source>
-        <translation type="unfinished"></translation>
+        <translation>Mouvement SN</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="83"/>
+        <location filename="../core/Messages.cpp" line="87"/>
         <source>Move Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Type de mouvement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="84"/>
+        <location filename="../core/Messages.cpp" line="88"/>
         <source>Day Cash Sales Declaration</source>
-        <translation type="unfinished"></translation>
+        <translation>Déclaration des ventes au comptant du jour</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="85"/>
+        <location filename="../core/Messages.cpp" line="89"/>
         <source>Day Cash Sale Billing</source>
-        <translation type="unfinished"></translation>
+        <translation>Facturation des ventes au comptant du jour</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="86"/>
+        <location filename="../core/Messages.cpp" line="90"/>
         <source>Sales statment</source>
-        <translation type="unfinished"></translation>
+        <translation>Relevé des ventes</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="87"/>
+        <location filename="../core/Messages.cpp" line="91"/>
         <source>Total Price</source>
-        <translation type="unfinished"></translation>
+        <translation>Prix total</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="88"/>
+        <location filename="../core/Messages.cpp" line="92"/>
         <source>Sale Payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Paiement de vente</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="89"/>
+        <location filename="../core/Messages.cpp" line="93"/>
         <source>Reverse Payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulation de paiement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="90"/>
+        <location filename="../core/Messages.cpp" line="94"/>
         <source>Advance Payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Paiement d&apos;avance</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="91"/>
+        <location filename="../core/Messages.cpp" line="95"/>
         <source>Refund Payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Remboursement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="92"/>
+        <location filename="../core/Messages.cpp" line="96"/>
         <source>Sales Agent</source>
-        <translation type="unfinished"></translation>
+        <translation>Agent commercial</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="93"/>
+        <location filename="../core/Messages.cpp" line="97"/>
         <source>Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Date</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="94"/>
+        <location filename="../core/Messages.cpp" line="98"/>
         <source>Credit</source>
-        <translation type="unfinished"></translation>
+        <translation>Crédit</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="95"/>
+        <location filename="../core/Messages.cpp" line="99"/>
         <source>Inter Warehouse Transfer</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfert inter-magasins</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="96"/>
+        <location filename="../core/Messages.cpp" line="100"/>
         <source>Assignment Information</source>
-        <translation type="unfinished"></translation>
+        <translation>Informations d&apos;affectation</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="97"/>
+        <location filename="../core/Messages.cpp" line="101"/>
         <source>Transfer N°</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de transfert</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="98"/>
+        <location filename="../core/Messages.cpp" line="102"/>
         <source>Stock Return</source>
-        <translation type="unfinished"></translation>
+        <translation>Retour de stock</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="99"/>
+        <location filename="../core/Messages.cpp" line="103"/>
         <source>Items</source>
-        <translation type="unfinished"></translation>
+        <translation>Articles</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="100"/>
+        <location filename="../core/Messages.cpp" line="104"/>
         <source>Service No</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de service</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="101"/>
+        <location filename="../core/Messages.cpp" line="105"/>
         <source>Contract</source>
-        <translation type="unfinished"></translation>
+        <translation>Contrat</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="102"/>
+        <location filename="../core/Messages.cpp" line="106"/>
         <source>Items S/N</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de série des articles</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="103"/>
+        <location filename="../core/Messages.cpp" line="107"/>
         <source>Return</source>
-        <translation type="unfinished"></translation>
+        <translation>Retour</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="104"/>
+        <location filename="../core/Messages.cpp" line="108"/>
         <source>Returned</source>
-        <translation type="unfinished"></translation>
+        <translation>Retourné</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="105"/>
+        <location filename="../core/Messages.cpp" line="109"/>
         <source>Not Sold</source>
-        <translation type="unfinished"></translation>
+        <translation>Non vendu</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="106"/>
+        <location filename="../core/Messages.cpp" line="110"/>
         <source>Return Quantity</source>
-        <translation type="unfinished"></translation>
+        <translation>Quantité retournée</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="107"/>
+        <location filename="../core/Messages.cpp" line="111"/>
         <source>Selected Quantity</source>
-        <translation type="unfinished"></translation>
+        <translation>Quantité sélectionnée</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="108"/>
+        <location filename="../core/Messages.cpp" line="112"/>
         <source>Declared Quantity</source>
-        <translation type="unfinished"></translation>
+        <translation>Quantité déclarée</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="109"/>
+        <location filename="../core/Messages.cpp" line="113"/>
         <source>Selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélectionné</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="110"/>
+        <location filename="../core/Messages.cpp" line="114"/>
         <source>Last Serial N°</source>
-        <translation type="unfinished"></translation>
+        <translation>Dernier N° de série</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="111"/>
+        <location filename="../core/Messages.cpp" line="115"/>
         <source>Products</source>
-        <translation type="unfinished"></translation>
+        <translation>Produits</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="112"/>
+        <location filename="../core/Messages.cpp" line="116"/>
         <source>Product</source>
-        <translation type="unfinished"></translation>
+        <translation>Produit</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="113"/>
+        <location filename="../core/Messages.cpp" line="117"/>
         <source>Deposit</source>
-        <translation type="unfinished"></translation>
+        <translation>Dépôt</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="114"/>
+        <location filename="../core/Messages.cpp" line="118"/>
         <source>Account Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Type de compte</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="115"/>
+        <location filename="../core/Messages.cpp" line="119"/>
         <source>Agency</source>
-        <translation type="unfinished"></translation>
+        <translation>Agence</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="116"/>
+        <location filename="../core/Messages.cpp" line="120"/>
         <source>Paydesk</source>
-        <translation type="unfinished"></translation>
+        <translation>Caisse</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="117"/>
+        <location filename="../core/Messages.cpp" line="121"/>
         <source>Remove item</source>
-        <translation type="unfinished"></translation>
+        <translation>Retirer l&apos;article</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="118"/>
+        <location filename="../core/Messages.cpp" line="122"/>
         <source>Tariff</source>
-        <translation type="unfinished"></translation>
+        <translation>Tarif</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="119"/>
+        <location filename="../core/Messages.cpp" line="123"/>
         <source>Credit Note</source>
-        <translation type="unfinished"></translation>
+        <translation>Avoir</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="120"/>
+        <location filename="../core/Messages.cpp" line="124"/>
         <source>Debit Note</source>
-        <translation type="unfinished"></translation>
+        <translation>Note de débit</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="121"/>
+        <location filename="../core/Messages.cpp" line="125"/>
         <source>All Sales</source>
-        <translation type="unfinished"></translation>
+        <translation>Toutes les ventes</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="122"/>
+        <location filename="../core/Messages.cpp" line="126"/>
         <source>Cash Sale</source>
-        <translation type="unfinished"></translation>
+        <translation>Vente au comptant</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="123"/>
+        <location filename="../core/Messages.cpp" line="127"/>
         <source>Indirect Sale</source>
-        <translation type="unfinished"></translation>
+        <translation>Vente indirecte</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="124"/>
+        <location filename="../core/Messages.cpp" line="128"/>
         <source>Proforma</source>
-        <translation type="unfinished"></translation>
+        <translation>Proforma</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="125"/>
+        <location filename="../core/Messages.cpp" line="129"/>
         <source>Debit</source>
-        <translation type="unfinished"></translation>
+        <translation>Débit</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="126"/>
+        <location filename="../core/Messages.cpp" line="130"/>
         <source>Shared stock</source>
-        <translation type="unfinished"></translation>
+        <translation>Stock partagé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="127"/>
+        <location filename="../core/Messages.cpp" line="131"/>
         <source>Advance</source>
-        <translation type="unfinished"></translation>
+        <translation>Avance</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="128"/>
+        <location filename="../core/Messages.cpp" line="132"/>
         <source>Sale Stock</source>
-        <translation type="unfinished"></translation>
+        <translation>Stock de vente</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="129"/>
+        <location filename="../core/Messages.cpp" line="133"/>
         <source>Sale Stock Issue</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie du stock de vente</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="130"/>
+        <location filename="../core/Messages.cpp" line="134"/>
         <source>Warehouse</source>
-        <translation type="unfinished"></translation>
+        <translation>Magasin</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="131"/>
+        <location filename="../core/Messages.cpp" line="135"/>
         <source>From Warehouse</source>
-        <translation type="unfinished"></translation>
+        <translation>Magasin d&apos;origine</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="132"/>
+        <location filename="../core/Messages.cpp" line="136"/>
         <source>To Warehouse</source>
-        <translation type="unfinished"></translation>
+        <translation>Magasin de destination</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="133"/>
+        <location filename="../core/Messages.cpp" line="137"/>
         <source>From Bin</source>
-        <translation type="unfinished"></translation>
+        <translation>Emplacement d&apos;origine</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="134"/>
+        <location filename="../core/Messages.cpp" line="138"/>
         <source>To Bin</source>
-        <translation type="unfinished"></translation>
+        <translation>Emplacement de destination</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="135"/>
+        <location filename="../core/Messages.cpp" line="139"/>
         <source>Bin</source>
-        <translation type="unfinished"></translation>
+        <translation>Emplacement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="136"/>
+        <location filename="../core/Messages.cpp" line="140"/>
         <source>Serial No</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de série</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="137"/>
+        <location filename="../core/Messages.cpp" line="141"/>
         <source>SN Trace</source>
-        <translation type="unfinished"></translation>
+        <translation>Traçabilité SN</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="138"/>
+        <location filename="../core/Messages.cpp" line="142"/>
         <source>SN Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Plage SN</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="139"/>
+        <location filename="../core/Messages.cpp" line="143"/>
         <source>First SN</source>
-        <translation type="unfinished"></translation>
+        <translation>Premier SN</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="140"/>
+        <location filename="../core/Messages.cpp" line="144"/>
         <source>Start SN</source>
-        <translation type="unfinished"></translation>
+        <translation>SN de début</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="141"/>
+        <location filename="../core/Messages.cpp" line="145"/>
         <source>First Serial N°</source>
-        <translation type="unfinished"></translation>
+        <translation>Premier N° de série</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="142"/>
+        <location filename="../core/Messages.cpp" line="146"/>
         <source>Transaction Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Code transaction</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="143"/>
+        <location filename="../core/Messages.cpp" line="147"/>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Statut</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="144"/>
+        <location filename="../core/Messages.cpp" line="148"/>
         <source>Payment Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Statut du paiement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="145"/>
+        <location filename="../core/Messages.cpp" line="149"/>
         <source>Old Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Ancien statut</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="146"/>
+        <location filename="../core/Messages.cpp" line="150"/>
         <source>New Status</source>
-        <translation type="unfinished"></translation>
+        <translation>Nouveau statut</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="147"/>
+        <location filename="../core/Messages.cpp" line="151"/>
         <source>Distributor</source>
-        <translation type="unfinished"></translation>
+        <translation>Distributeur</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="148"/>
+        <location filename="../core/Messages.cpp" line="152"/>
         <source>Commercial</source>
-        <translation type="unfinished"></translation>
+        <translation>Commercial</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="149"/>
+        <location filename="../core/Messages.cpp" line="153"/>
         <source>Customers</source>
-        <translation type="unfinished"></translation>
+        <translation>Clients</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="150"/>
+        <location filename="../core/Messages.cpp" line="154"/>
         <source>Client</source>
-        <translation type="unfinished"></translation>
+        <translation>Client</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="151"/>
+        <location filename="../core/Messages.cpp" line="155"/>
         <source>Stock Reports</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapports de stock</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="152"/>
+        <location filename="../core/Messages.cpp" line="156"/>
         <source>Sales Report</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapport des ventes</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="153"/>
+        <location filename="../core/Messages.cpp" line="157"/>
         <source>Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="154"/>
+        <location filename="../core/Messages.cpp" line="158"/>
         <source>Amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Montant</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="155"/>
+        <location filename="../core/Messages.cpp" line="159"/>
         <source>Receipt</source>
-        <translation type="unfinished"></translation>
+        <translation>Reçu</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="156"/>
+        <location filename="../core/Messages.cpp" line="160"/>
         <source>Receipt No</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de reçu</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="157"/>
+        <location filename="../core/Messages.cpp" line="161"/>
         <source>Note</source>
-        <translation type="unfinished"></translation>
+        <translation>Note</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="158"/>
+        <location filename="../core/Messages.cpp" line="162"/>
         <source>Quantity</source>
-        <translation type="unfinished"></translation>
+        <translation>Quantité</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="159"/>
+        <location filename="../core/Messages.cpp" line="163"/>
         <source>Qty</source>
-        <translation type="unfinished"></translation>
+        <translation>Qté</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="160"/>
+        <location filename="../core/Messages.cpp" line="164"/>
         <source>Duration</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="161"/>
+        <location filename="../core/Messages.cpp" line="165"/>
         <source>Volume</source>
-        <translation type="unfinished"></translation>
+        <translation>Volume</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="162"/>
+        <location filename="../core/Messages.cpp" line="166"/>
         <source>Voice</source>
-        <translation type="unfinished"></translation>
+        <translation>Voix</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="163"/>
+        <location filename="../core/Messages.cpp" line="167"/>
         <source>Data</source>
-        <translation type="unfinished"></translation>
+        <translation>Données</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="164"/>
+        <location filename="../core/Messages.cpp" line="168"/>
         <source>Fax</source>
-        <translation type="unfinished"></translation>
+        <translation>Fax</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="165"/>
+        <location filename="../core/Messages.cpp" line="169"/>
         <source>Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Type</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="166"/>
+        <location filename="../core/Messages.cpp" line="170"/>
         <source>Unit Price</source>
-        <translation type="unfinished"></translation>
+        <translation>Prix unitaire</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="167"/>
+        <location filename="../core/Messages.cpp" line="171"/>
         <source>Net Amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Montant net</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="168"/>
+        <location filename="../core/Messages.cpp" line="172"/>
         <source>Net to Pay</source>
-        <translation type="unfinished"></translation>
+        <translation>Net à payer</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="169"/>
+        <location filename="../core/Messages.cpp" line="173"/>
         <source>Invoice</source>
-        <translation type="unfinished"></translation>
+        <translation>Facture</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="170"/>
+        <location filename="../core/Messages.cpp" line="174"/>
         <source>Invoices</source>
-        <translation type="unfinished"></translation>
+        <translation>Factures</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="171"/>
+        <location filename="../core/Messages.cpp" line="175"/>
         <source>Proforma Invoice</source>
-        <translation type="unfinished"></translation>
+        <translation>Facture proforma</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="172"/>
+        <location filename="../core/Messages.cpp" line="176"/>
         <source>Proforma validity</source>
-        <translation type="unfinished"></translation>
+        <translation>Validité de la proforma</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="173"/>
+        <location filename="../core/Messages.cpp" line="177"/>
         <source>Payment</source>
-        <translation type="unfinished"></translation>
+        <translation>Paiement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="174"/>
+        <location filename="../core/Messages.cpp" line="178"/>
         <source>UserId</source>
-        <translation type="unfinished"></translation>
+        <translation>ID utilisateur</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="175"/>
+        <location filename="../core/Messages.cpp" line="179"/>
         <source>Sale type</source>
-        <translation type="unfinished"></translation>
+        <translation>Type de vente</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="176"/>
+        <location filename="../core/Messages.cpp" line="180"/>
         <source>Sale</source>
-        <translation type="unfinished"></translation>
+        <translation>Vente</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="177"/>
+        <location filename="../core/Messages.cpp" line="181"/>
         <source>Paid</source>
-        <translation type="unfinished"></translation>
+        <translation>Payé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="178"/>
+        <location filename="../core/Messages.cpp" line="182"/>
         <source>Delivered</source>
-        <translation type="unfinished"></translation>
+        <translation>Livré</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="179"/>
+        <location filename="../core/Messages.cpp" line="183"/>
         <source>Total</source>
-        <translation type="unfinished"></translation>
+        <translation>Total</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="180"/>
+        <location filename="../core/Messages.cpp" line="184"/>
         <source>Disc. Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Code remise</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="181"/>
+        <location filename="../core/Messages.cpp" line="185"/>
         <source>Discount Amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Montant de la remise</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="182"/>
+        <location filename="../core/Messages.cpp" line="186"/>
         <source>Disc. Amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Mont. remise</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="183"/>
+        <location filename="../core/Messages.cpp" line="187"/>
         <source>Tax Amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Montant taxe</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="184"/>
+        <location filename="../core/Messages.cpp" line="188"/>
         <source>Billing</source>
-        <translation type="unfinished"></translation>
+        <translation>Facturation</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="185"/>
+        <location filename="../core/Messages.cpp" line="189"/>
         <source>Billed</source>
-        <translation type="unfinished"></translation>
+        <translation>Facturé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="186"/>
+        <location filename="../core/Messages.cpp" line="190"/>
         <source>Unbilled</source>
-        <translation type="unfinished"></translation>
+        <translation>Non facturé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="187"/>
+        <location filename="../core/Messages.cpp" line="191"/>
         <source>Paid Amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Montant payé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="188"/>
+        <location filename="../core/Messages.cpp" line="192"/>
         <source>Balance</source>
-        <translation type="unfinished"></translation>
+        <translation>Solde</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="189"/>
+        <location filename="../core/Messages.cpp" line="193"/>
         <source>Change</source>
-        <translation type="unfinished"></translation>
+        <translation>Monnaie rendue</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="190"/>
+        <location filename="../core/Messages.cpp" line="194"/>
         <source>CANCELED</source>
-        <translation type="unfinished"></translation>
+        <translation>ANNULÉ</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="191"/>
+        <location filename="../core/Messages.cpp" line="195"/>
         <source>CLOSED</source>
-        <translation type="unfinished"></translation>
+        <translation>CLÔTURÉ</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="192"/>
+        <location filename="../core/Messages.cpp" line="196"/>
         <source>Cancel Reserv</source>
-        <translation type="unfinished"></translation>
+        <translation>Annuler réserv.</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="193"/>
+        <location filename="../core/Messages.cpp" line="197"/>
         <source>Currency</source>
-        <translation type="unfinished"></translation>
+        <translation>Devise</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="194"/>
+        <location filename="../core/Messages.cpp" line="198"/>
         <source>Payment Reports</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapports de paiement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="195"/>
+        <location filename="../core/Messages.cpp" line="199"/>
         <source>Pay. Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode paiem.</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="196"/>
+        <location filename="../core/Messages.cpp" line="200"/>
         <source>Collection Fees</source>
-        <translation type="unfinished"></translation>
+        <translation>Frais d&apos;encaissement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="197"/>
+        <location filename="../core/Messages.cpp" line="201"/>
         <source>Invoice No</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de facture</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="198"/>
+        <location filename="../core/Messages.cpp" line="202"/>
         <source>Reference</source>
-        <translation type="unfinished"></translation>
+        <translation>Référence</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="199"/>
+        <location filename="../core/Messages.cpp" line="203"/>
         <source>Sale Ticket</source>
-        <translation type="unfinished"></translation>
+        <translation>Ticket de caisse</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="200"/>
+        <location filename="../core/Messages.cpp" line="204"/>
         <source>Sale N°</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de vente</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="201"/>
+        <location filename="../core/Messages.cpp" line="205"/>
         <source>Sale transaction</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction de vente</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="202"/>
+        <location filename="../core/Messages.cpp" line="206"/>
         <source>Description</source>
-        <translation type="unfinished"></translation>
+        <translation>Description</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="203"/>
+        <location filename="../core/Messages.cpp" line="207"/>
         <source>Bill Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Code facture</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="204"/>
+        <location filename="../core/Messages.cpp" line="208"/>
         <source>Rate</source>
-        <translation type="unfinished"></translation>
+        <translation>Taux</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="205"/>
+        <location filename="../core/Messages.cpp" line="209"/>
         <source>Gross Amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Montant brut</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="206"/>
+        <location filename="../core/Messages.cpp" line="210"/>
         <source>AVAILABLE</source>
-        <translation type="unfinished"></translation>
+        <translation>DISPONIBLE</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="207"/>
+        <location filename="../core/Messages.cpp" line="211"/>
         <source>RESERVED</source>
-        <translation type="unfinished"></translation>
+        <translation>RÉSERVÉ</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="208"/>
+        <location filename="../core/Messages.cpp" line="212"/>
         <source>DAMAGED</source>
-        <translation type="unfinished"></translation>
+        <translation>ENDOMMAGÉ</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="209"/>
+        <location filename="../core/Messages.cpp" line="213"/>
         <source>EXPIRED</source>
-        <translation type="unfinished"></translation>
+        <translation>EXPIRÉ</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="210"/>
+        <location filename="../core/Messages.cpp" line="214"/>
         <source>STOLEN</source>
-        <translation type="unfinished"></translation>
+        <translation>VOLÉ</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="211"/>
+        <location filename="../core/Messages.cpp" line="215"/>
         <source>SOLD</source>
-        <translation type="unfinished"></translation>
+        <translation>VENDU</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="212"/>
+        <location filename="../core/Messages.cpp" line="216"/>
         <source>PENDING</source>
-        <translation type="unfinished"></translation>
+        <translation>EN ATTENTE</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="213"/>
+        <location filename="../core/Messages.cpp" line="217"/>
         <source>ACTIV</source>
-        <translation type="unfinished"></translation>
+        <translation>ACTIF</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="214"/>
+        <location filename="../core/Messages.cpp" line="218"/>
         <source>STARTED</source>
-        <translation type="unfinished"></translation>
+        <translation>DÉMARRÉ</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="215"/>
+        <location filename="../core/Messages.cpp" line="219"/>
         <source>SUSPENDED</source>
-        <translation type="unfinished"></translation>
+        <translation>SUSPENDU</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="216"/>
+        <location filename="../core/Messages.cpp" line="220"/>
         <source>OVER</source>
-        <translation type="unfinished"></translation>
+        <translation>TERMINÉ</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="217"/>
+        <location filename="../core/Messages.cpp" line="221"/>
         <source>Value</source>
-        <translation type="unfinished"></translation>
+        <translation>Valeur</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="218"/>
+        <location filename="../core/Messages.cpp" line="222"/>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Enregistrer</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="219"/>
+        <location filename="../core/Messages.cpp" line="223"/>
         <source>&amp;OK</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;OK</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="220"/>
+        <location filename="../core/Messages.cpp" line="224"/>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aide</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="221"/>
+        <location filename="../core/Messages.cpp" line="225"/>
         <source>Print</source>
-        <translation type="unfinished"></translation>
+        <translation>Imprimer</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="222"/>
+        <location filename="../core/Messages.cpp" line="226"/>
         <source>Insertion</source>
-        <translation type="unfinished"></translation>
+        <translation>Insertion</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="223"/>
+        <location filename="../core/Messages.cpp" line="227"/>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Modification</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="224"/>
+        <location filename="../core/Messages.cpp" line="228"/>
         <source>Display</source>
-        <translation type="unfinished"></translation>
+        <translation>Affichage</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="225"/>
+        <location filename="../core/Messages.cpp" line="229"/>
         <source>Oper No</source>
-        <translation type="unfinished"></translation>
+        <translation>N° opér.</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="226"/>
+        <location filename="../core/Messages.cpp" line="230"/>
         <source>Amount Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Plage de montants</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="227"/>
+        <location filename="../core/Messages.cpp" line="231"/>
         <source>Tax</source>
-        <translation type="unfinished"></translation>
+        <translation>Taxe</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="228"/>
+        <location filename="../core/Messages.cpp" line="232"/>
         <source>Tax Details</source>
-        <translation type="unfinished"></translation>
+        <translation>Détail des taxes</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="229"/>
+        <location filename="../core/Messages.cpp" line="233"/>
         <source>Tax group</source>
-        <translation type="unfinished"></translation>
+        <translation>Groupe de taxes</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="230"/>
+        <location filename="../core/Messages.cpp" line="234"/>
         <source>Discount</source>
-        <translation type="unfinished"></translation>
+        <translation>Remise</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="231"/>
+        <location filename="../core/Messages.cpp" line="235"/>
         <source>Code</source>
-        <translation type="unfinished"></translation>
+        <translation>Code</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="232"/>
+        <location filename="../core/Messages.cpp" line="236"/>
         <source>Number</source>
-        <translation type="unfinished"></translation>
+        <translation>Numéro</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="233"/>
+        <location filename="../core/Messages.cpp" line="237"/>
         <source>Assign level</source>
-        <translation type="unfinished"></translation>
+        <translation>Niveau d&apos;affectation</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="234"/>
+        <location filename="../core/Messages.cpp" line="238"/>
         <source>MERCANTO POS</source>
-        <translation type="unfinished"></translation>
+        <translation>MERCANTO POS</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="235"/>
+        <location filename="../core/Messages.cpp" line="239"/>
         <source>&amp;Sales</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ventes</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="236"/>
+        <location filename="../core/Messages.cpp" line="240"/>
         <source>Other</source>
-        <translation type="unfinished"></translation>
+        <translation>Autre</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="237"/>
+        <location filename="../core/Messages.cpp" line="241"/>
         <source>Customer List</source>
-        <translation type="unfinished"></translation>
+        <translation>Liste des clients</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="238"/>
+        <location filename="../core/Messages.cpp" line="242"/>
         <source>Products &amp; Services</source>
-        <translation type="unfinished"></translation>
+        <translation>Produits &amp; services</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="239"/>
+        <location filename="../core/Messages.cpp" line="243"/>
         <source>Select Action</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisir une action</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="240"/>
+        <location filename="../core/Messages.cpp" line="244"/>
         <source>Invoicing</source>
-        <translation type="unfinished"></translation>
+        <translation>Facturation</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="241"/>
+        <location filename="../core/Messages.cpp" line="245"/>
         <source>Transactions</source>
-        <translation type="unfinished"></translation>
+        <translation>Transactions</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="242"/>
+        <location filename="../core/Messages.cpp" line="246"/>
         <source>A propos</source>
-        <translation type="unfinished"></translation>
+        <translation>A propos</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="243"/>
+        <location filename="../core/Messages.cpp" line="247"/>
         <source>MERCANTO</source>
-        <translation type="unfinished"></translation>
+        <translation>MERCANTO</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="244"/>
+        <location filename="../core/Messages.cpp" line="248"/>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="245"/>
+        <location filename="../core/Messages.cpp" line="249"/>
         <source>Version 1.0</source>
-        <translation type="unfinished"></translation>
+        <translation>Version 1.0</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="246"/>
+        <location filename="../core/Messages.cpp" line="250"/>
         <source>Copyright Darnwick</source>
-        <translation type="unfinished"></translation>
+        <translation>Copyright Darnwick</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="247"/>
+        <location filename="../core/Messages.cpp" line="251"/>
         <source>Point of sale and sales administration</source>
-        <translation type="unfinished"></translation>
+        <translation>Point de vente et gestion des ventes</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="248"/>
+        <location filename="../core/Messages.cpp" line="252"/>
         <source>Database not available - see MsgLog.txt</source>
-        <translation type="unfinished"></translation>
+        <translation>Base de données indisponible - voir MsgLog.txt</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="249"/>
+        <location filename="../core/Messages.cpp" line="253"/>
         <source>Dealers &amp; Agents</source>
-        <translation type="unfinished"></translation>
+        <translation>Revendeurs &amp; agents</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="250"/>
+        <location filename="../core/Messages.cpp" line="254"/>
         <source>SIM Cards</source>
-        <translation type="unfinished"></translation>
+        <translation>Cartes SIM</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="251"/>
+        <location filename="../core/Messages.cpp" line="255"/>
         <source>Handsets</source>
-        <translation type="unfinished"></translation>
+        <translation>Téléphones</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="252"/>
+        <location filename="../core/Messages.cpp" line="256"/>
         <source>Recharge Cards</source>
-        <translation type="unfinished"></translation>
+        <translation>Cartes de recharge</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="253"/>
+        <location filename="../core/Messages.cpp" line="257"/>
         <source>Mobile Money Recharge</source>
-        <translation type="unfinished"></translation>
+        <translation>Recharge Mobile Money</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="254"/>
+        <location filename="../core/Messages.cpp" line="258"/>
         <source>Saler</source>
-        <translation type="unfinished"></translation>
+        <translation>Vendeur</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="255"/>
+        <location filename="../core/Messages.cpp" line="259"/>
         <source>Agent</source>
-        <translation type="unfinished"></translation>
+        <translation>Agent</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="256"/>
+        <location filename="../core/Messages.cpp" line="260"/>
         <source>Sale Ref.</source>
-        <translation type="unfinished"></translation>
+        <translation>Réf. vente</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="257"/>
+        <location filename="../core/Messages.cpp" line="261"/>
         <source>Address</source>
-        <translation type="unfinished"></translation>
+        <translation>Adresse</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="258"/>
+        <location filename="../core/Messages.cpp" line="262"/>
         <source>Qty On Hand</source>
-        <translation type="unfinished"></translation>
+        <translation>Qté en stock</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="259"/>
+        <location filename="../core/Messages.cpp" line="263"/>
         <source>Proforma Invoice valididty</source>
-        <translation type="unfinished"></translation>
+        <translation>Validité de la facture proforma</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="260"/>
+        <location filename="../core/Messages.cpp" line="264"/>
         <source>Net Payable</source>
-        <translation type="unfinished"></translation>
+        <translation>Net à payer</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="261"/>
+        <location filename="../core/Messages.cpp" line="265"/>
         <source>Collection Fee</source>
-        <translation type="unfinished"></translation>
+        <translation>Frais d&apos;encaissement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="262"/>
+        <location filename="../core/Messages.cpp" line="266"/>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrer</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="263"/>
+        <location filename="../core/Messages.cpp" line="267"/>
         <source>Acct. Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Type cpte</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="264"/>
+        <location filename="../core/Messages.cpp" line="268"/>
         <source>Sale Type</source>
-        <translation type="unfinished"></translation>
+        <translation>Type de vente</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="265"/>
+        <location filename="../core/Messages.cpp" line="269"/>
         <source>Pay Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode paiem.</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="266"/>
+        <location filename="../core/Messages.cpp" line="270"/>
         <source>Amt. Range</source>
-        <translation type="unfinished"></translation>
+        <translation>Plage mont.</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="267"/>
+        <location filename="../core/Messages.cpp" line="271"/>
         <source>Payment Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode de paiement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="268"/>
+        <location filename="../core/Messages.cpp" line="272"/>
         <source>Search By</source>
-        <translation type="unfinished"></translation>
+        <translation>Rechercher par</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="269"/>
+        <location filename="../core/Messages.cpp" line="273"/>
         <source>Unbilled Due</source>
-        <translation type="unfinished"></translation>
+        <translation>Dû non facturé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="270"/>
+        <location filename="../core/Messages.cpp" line="274"/>
         <source>Unbilled Paid</source>
-        <translation type="unfinished"></translation>
+        <translation>Payé non facturé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="271"/>
+        <location filename="../core/Messages.cpp" line="275"/>
         <source>Unbilled Balance</source>
-        <translation type="unfinished"></translation>
+        <translation>Solde non facturé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="272"/>
+        <location filename="../core/Messages.cpp" line="276"/>
         <source>Billed Due</source>
-        <translation type="unfinished"></translation>
+        <translation>Dû facturé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="273"/>
+        <location filename="../core/Messages.cpp" line="277"/>
         <source>Billed Paid</source>
-        <translation type="unfinished"></translation>
+        <translation>Payé facturé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="274"/>
+        <location filename="../core/Messages.cpp" line="278"/>
         <source>Billed Balance</source>
-        <translation type="unfinished"></translation>
+        <translation>Solde facturé</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="275"/>
+        <location filename="../core/Messages.cpp" line="279"/>
         <source>Past due</source>
-        <translation type="unfinished"></translation>
+        <translation>Échu</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="276"/>
+        <location filename="../core/Messages.cpp" line="280"/>
         <source>Total Balance</source>
-        <translation type="unfinished"></translation>
+        <translation>Solde total</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="277"/>
+        <location filename="../core/Messages.cpp" line="281"/>
         <source>User</source>
-        <translation type="unfinished"></translation>
+        <translation>Utilisateur</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="278"/>
+        <location filename="../core/Messages.cpp" line="282"/>
         <source>Distribution</source>
-        <translation type="unfinished"></translation>
+        <translation>Distribution</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="279"/>
+        <location filename="../core/Messages.cpp" line="283"/>
         <source>InvoiceNo</source>
-        <translation type="unfinished"></translation>
+        <translation>N° facture</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="280"/>
+        <location filename="../core/Messages.cpp" line="284"/>
         <source>Assigned Amount</source>
-        <translation type="unfinished"></translation>
+        <translation>Montant affecté</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="281"/>
+        <location filename="../core/Messages.cpp" line="285"/>
         <source>Due Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Date d&apos;échéance</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="282"/>
+        <location filename="../core/Messages.cpp" line="286"/>
         <source>Allocated</source>
-        <translation type="unfinished"></translation>
+        <translation>Affecté</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="283"/>
+        <location filename="../core/Messages.cpp" line="287"/>
         <source>Reserve Generated Advance </source>
-        <translation type="unfinished"></translation>
+        <translation>Réserver l&apos;avance générée </translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="284"/>
+        <location filename="../core/Messages.cpp" line="288"/>
         <source>Payment Allocation</source>
-        <translation type="unfinished"></translation>
+        <translation>Affectation du paiement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="285"/>
+        <location filename="../core/Messages.cpp" line="289"/>
         <source>Payment Mode Details</source>
-        <translation type="unfinished"></translation>
+        <translation>Détails du mode de paiement</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="286"/>
+        <location filename="../core/Messages.cpp" line="290"/>
         <source>Cheque No</source>
-        <translation type="unfinished"></translation>
+        <translation>N° de chèque</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="287"/>
+        <location filename="../core/Messages.cpp" line="291"/>
         <source>Bank</source>
-        <translation type="unfinished"></translation>
+        <translation>Banque</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="288"/>
+        <location filename="../core/Messages.cpp" line="292"/>
         <source>Reverse Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Options d&apos;annulation</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="289"/>
+        <location filename="../core/Messages.cpp" line="293"/>
         <source>Total Reverse</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulation totale</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="290"/>
+        <location filename="../core/Messages.cpp" line="294"/>
         <source>Partial Reverse</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulation partielle</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="291"/>
+        <location filename="../core/Messages.cpp" line="295"/>
         <source>Remaining Reverse</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulation du reste</translation>
     </message>
     <message>
-        <location filename="../shell/Messages.cpp" line="292"/>
+        <location filename="../core/Messages.cpp" line="296"/>
         <source>&amp;Close</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="297"/>
+        <source>Sales Transactions</source>
+        <translation>Transactions de vente</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="298"/>
+        <source>Number %1 has just been used at another workstation: the code was not saved. Press Save again to save it as number %2.</source>
+        <translation>Le numéro %1 vient d&apos;être utilisé sur un autre poste : le code n&apos;a pas été enregistré. Appuyez de nouveau sur Enregistrer pour l&apos;enregistrer sous le numéro %2.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="300"/>
+        <source>The record could not be saved. The reason is written in MsgLog.txt.</source>
+        <translation>L&apos;enregistrement n&apos;a pas pu être sauvegardé. La raison est indiquée dans MsgLog.txt.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="302"/>
+        <source>The following reporting project does not exist:</source>
+        <translation>Le projet d&apos;état suivant n&apos;existe pas :</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="303"/>
+        <source>Save as PDF</source>
+        <translation>Enregistrer en PDF</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="304"/>
+        <source>Sales Invoice</source>
+        <translation>Facture de vente</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="305"/>
+        <source>Report Preview</source>
+        <translation>Aperçu de l&apos;état</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="306"/>
+        <source>Document written to %1</source>
+        <translation>Document enregistré dans %1</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="307"/>
+        <source>Downloading reference data: %1 (%2 of %3)</source>
+        <translation>Téléchargement des données de référence : %1 (%2 sur %3)</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="308"/>
+        <source>The serial number %1 has just been taken at another till: nothing was taken for this line.</source>
+        <translation>Le numéro de série %1 vient d&apos;être pris sur une autre caisse : rien n&apos;a été pris pour cette ligne.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="310"/>
+        <source>Some of these items have just been taken at another till: nothing was taken for this line. Please enter the line again.</source>
+        <translation>Certains de ces articles viennent d&apos;être pris sur une autre caisse : rien n&apos;a été pris pour cette ligne. Veuillez saisir à nouveau la ligne.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="312"/>
+        <source>Type the serial number to trace.</source>
+        <translation>Saisissez le numéro de série à tracer.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="313"/>
+        <source>&quot;%1&quot; is not a serial number: type its digits only.</source>
+        <translation>« %1 » n&apos;est pas un numéro de série : saisissez uniquement ses chiffres.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="314"/>
+        <source>Stock Update</source>
+        <translation>Mise à jour du stock</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="315"/>
+        <source>Stock update done: %1 new items taken over from the operator stock.</source>
+        <translation>Mise à jour du stock effectuée : %1 nouveaux articles repris du stock de l&apos;opérateur.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="317"/>
+        <source>No new item was taken over from the operator stock. Any error is written in MsgLog.txt.</source>
+        <translation>Aucun nouvel article n&apos;a été repris du stock de l&apos;opérateur. Toute erreur éventuelle est indiquée dans MsgLog.txt.</translation>
+    </message>
+</context>
+<context>
+    <name>SNMoveWindow</name>
+    <message>
+        <location filename="../stock/SNMoveWindow.ui" line="9"/>
+        <source>SN Movements</source>
+        <translation>Mouvements SN</translation>
+    </message>
+    <message>
+        <location filename="../stock/SNMoveWindow.ui" line="40"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>SerialNoWindow</name>
+    <message>
+        <location filename="../stock/SerialNoWindow.ui" line="9"/>
+        <source>Items Serial Number</source>
+        <translation>Numéros de série des articles</translation>
+    </message>
+    <message>
+        <location filename="../stock/SerialNoWindow.ui" line="33"/>
+        <source>Serial No</source>
+        <translation>N° de série</translation>
+    </message>
+    <message>
+        <location filename="../stock/SerialNoWindow.ui" line="50"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>StockReportsWindow</name>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="9"/>
+        <source>Stock Reports</source>
+        <translation>Rapports de stock</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="34"/>
+        <location filename="../stock/StockReportsWindow.ui" line="40"/>
+        <source>Inventory</source>
+        <translation>Inventaire</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="62"/>
+        <source>Search By</source>
+        <translation>Rechercher par</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="68"/>
+        <source>Product</source>
+        <translation>Produit</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="91"/>
+        <source>Status</source>
+        <translation>Statut</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="114"/>
+        <source>Warehouse</source>
+        <translation>Magasin</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="144"/>
+        <location filename="../stock/StockReportsWindow.ui" line="264"/>
+        <source>Query</source>
+        <translation>Consulter</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="217"/>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="244"/>
+        <source>SN Trace</source>
+        <translation>Traçabilité SN</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="281"/>
+        <source>SN Range</source>
+        <translation>Plage SN</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="291"/>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <location filename="../stock/StockReportsWindow.ui" line="301"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>TaxDetailsWindow</name>
+    <message>
+        <location filename="../pricing/TaxDetailsWindow.ui" line="9"/>
+        <source>Tax Details</source>
+        <translation>Détail des taxes</translation>
+    </message>
+    <message>
+        <location filename="../pricing/TaxDetailsWindow.ui" line="40"/>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "app/MainForm.h"
 #include "core/AppContext.h"
+#include "core/ConfigFiles.h"
+#include "core/Translations.h"
 
 #include <QApplication>
 
@@ -10,6 +12,9 @@ int main(int argc, char** argv) {
     AppContext::Options options;
     options.edition = Edition::Mercanto;
     AppContext ctx(std::move(options));
+    // The texts in the configured language (PathConfig.xml, element Language), else the
+    // system's; stored values never change with it.
+    Translations::install(app, Translations::chooseLanguage(ConfigFiles(ctx).GetLanguageSetting()));
 
     TMainForm mainForm(ctx);
     mainForm.showMaximized();
