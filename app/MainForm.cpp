@@ -22,6 +22,7 @@
 #include "ui_SalesTransTab.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -543,7 +544,9 @@ void TMainForm::setValidators() {
     const Ui::SaleTab& s = *m_saleUi;
     const QRegularExpression digits(QStringLiteral("[0-9]*"));
     s.EdSaleRef->setValidator(new QRegularExpressionValidator(digits, s.EdSaleRef));
-    s.EdSaleQty->setValidator(new QRegularExpressionValidator(digits, s.EdSaleQty));
+    // A line takes at most a million items: longer numbers cannot be typed.
+    s.EdSaleQty->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,7}")), s.EdSaleQty));
     // Amounts are typed with the workstation's decimal separator.
     const QRegularExpression amount(
         QStringLiteral("[0-9]*(%1[0-9]*)?")
@@ -569,7 +572,6 @@ void TMainForm::FormShow() {
         ConfigFiles files(m_ctx);
         v.ReportFolder = files.GetFilePath(QStringLiteral("Reports"));
         v.WorkingFolder = QDir::currentPath();
-        v.TransID = -1;
         v.SessionDate = files.GetServerDate();
         v.CurrentUserLogin = QStringLiteral("QZK");
         v.CurrentUserGroup = QStringLiteral("ADMIN");
@@ -865,7 +867,16 @@ void TMainForm::GoToNextSaleTrans() {
 // Menu
 
 void TMainForm::FileExit1Execute() {
-    m_ctx.guardedVoid(at("FileExit1Execute"), 0, [&] { QCoreApplication::quit(); });
+    m_ctx.guardedVoid(at("FileExit1Execute"), 0, [&] { close(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (m_sale && !m_sale->LeaveSale()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+    QCoreApplication::quit();
 }
 
 void TMainForm::HelpAbout1Execute() {

@@ -61,6 +61,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Leaving the program with an open sale asks first and gives the sale back.
+    void closeEvent(QCloseEvent* event) override;
 
     // Sale tab commands.
     virtual void SetNewSale();

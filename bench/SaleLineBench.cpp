@@ -168,7 +168,7 @@ struct Till {
     // Gives the line back as cancelling would, and shows the empty sale.
     void giveBack() {
         Db& db = ctx->db();
-        const int id = screen->TransID;
+        const int id = screen->sale().TransID();
         db.transaction([&] {
             db.exec(QStringLiteral("UPDATE Stock_SN SET Status = 'AVAILABLE' WHERE Status = "
                                    "'SELECTED'"));
@@ -179,7 +179,7 @@ struct Till {
             db.exec(QStringLiteral("DELETE FROM Tmp_CashSales_Transfer WHERE SaleRef = ?"), {id});
             db.exec(QStringLiteral("UPDATE Stock_Move_Det SET QtySelected = 0"));
         });
-        screen->DisplaySaleDetail(screen->SaleMode, screen->CurrentSaleType, id, false);
+        screen->DisplaySaleDetail();
         screen->UpdateSaleCumul();
     }
 };
@@ -216,25 +216,26 @@ void registerLine(const std::string& name, Till& till, int quantity) {
 }
 
 void registerReservation(const std::string& name, Till& till, int quantity) {
-    benchmark::RegisterBenchmark(
-        name.c_str(),
-        [&till, quantity](benchmark::State& state) {
-            SerialRanges ranges(*till.ctx);
-            const QString first = serialOf(kOtherItems + 1);
-            for (auto _ : state) {
-                bool ok = true;
-                ranges.SaveSaleSerialNo(till.screen->TransID, QStringLiteral("CSH"), kProduct,
-                                        first, QStringLiteral("AVAILABLE"), QStringLiteral("W1"),
-                                        QStringLiteral("B1"), quantity, 100.0, ok);
-                state.PauseTiming();
-                till.giveBack();
-                state.ResumeTiming();
-                if (!ok) {
-                    state.SkipWithError("not reserved");
-                    break;
-                }
-            }
-        })
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&till, quantity](benchmark::State& state) {
+                                     SerialRanges ranges(*till.ctx);
+                                     const QString first = serialOf(kOtherItems + 1);
+                                     for (auto _ : state) {
+                                         bool ok = true;
+                                         ranges.SaveSaleSerialNo(
+                                             till.screen->sale().TransID(), QStringLiteral("CSH"),
+                                             kProduct, first, QStringLiteral("AVAILABLE"),
+                                             QStringLiteral("W1"), QStringLiteral("B1"), quantity,
+                                             100.0, ok);
+                                         state.PauseTiming();
+                                         till.giveBack();
+                                         state.ResumeTiming();
+                                         if (!ok) {
+                                             state.SkipWithError("not reserved");
+                                             break;
+                                         }
+                                     }
+                                 })
         ->MinTime(1)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

@@ -317,6 +317,33 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP(
         "Messages",
         "No new item was taken over from the operator stock. Any error is written in MsgLog.txt."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "The database is not available. Check the network or the server, then try "
+                      "again; the work on the screen is kept."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "The workstation's settings file %1 cannot be read, so the last seller and "
+                      "customer are not filled in: type them. Ask the support desk to check the "
+                      "file."),
+    QT_TRANSLATE_NOOP("Messages", "The sale could not be given back: its items stay reserved. "
+                                  "Try again; the reason is written in MsgLog.txt."),
+    QT_TRANSLATE_NOOP("Messages", "Sale %1 has %2 line(s). Abandon it and give its items back?"),
+    QT_TRANSLATE_NOOP("Messages", "This transaction is of another kind than the lines already "
+                                  "entered: remove the lines first, or cancel the sale."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "Unknown product \"%1\": check the code, or pick the product in the list."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "Type a known customer contract first: a line needs its customer."),
+    QT_TRANSLATE_NOOP("Messages", "This transaction takes no product lines: type its amount in "
+                                  "\"Amount\" (or the paid amount for a credit note)."),
+    QT_TRANSLATE_NOOP("Messages", "Choose the transfer (\"Transfer N°\") this indirect sale "
+                                  "takes its items from, then enter the line again."),
+    QT_TRANSLATE_NOOP("Messages", "The quantity must be a whole number from 1 to %1."),
+    QT_TRANSLATE_NOOP("Messages",
+                      "This sale was given back while the connection was lost: its items are "
+                      "free again. Cancel it and enter the sale again."),
+    QT_TRANSLATE_NOOP("Messages", "Remove the line %1, quantity %2 at %3?"),
+    QT_TRANSLATE_NOOP("Messages", "A transaction needs a description, a sale type and a pay "
+                                  "mode: fill them in before saving."),
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == Count, "one text per identifier");
 

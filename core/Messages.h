@@ -316,6 +316,20 @@ enum Id : int {
     StockUpdate,
     StockUpdateDone,
     StockUpdateNothing,
+    // The open sale
+    DatabaseUnavailable,
+    ParamsFileUnreadable,
+    SaleGiveBackFailed,
+    LeaveOpenSaleQuestion,
+    TransactionChangeWithLines,
+    UnknownProduct,
+    CustomerContractFirst,
+    NoLinesForThisSaleType,
+    NoTransferChosen,
+    QuantityOutOfRange,
+    SaleGivenBackMeanwhile,
+    RemoveLineQuestion,
+    TransactionIncomplete,
     Count
 };
 

@@ -5,7 +5,6 @@
 
 // The program-wide values, set at start-up and by the operations that open work.
 struct ProgramValues {
-    int TransID = -1;
     QString CurrentUserLogin;
     QString CurrentUserGroup;
     QString CurrentBranch;

@@ -61,6 +61,11 @@ RegionalSettings RegionalSettings::fromLocale(const QLocale& locale) {
     const QString point = locale.decimalPoint();
     if (point.size() == 1)
         r.decimalSeparator = point.at(0);
+    const QString group = locale.groupSeparator();
+    r.groupSeparator =
+        group.size() == 1 && group.at(0) != r.decimalSeparator
+            ? group.at(0)
+            : (r.decimalSeparator == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char(' '));
     return r;
 }
 
@@ -73,5 +78,6 @@ RegionalSettings RegionalSettings::make(const QString& shortDateFormat, QChar de
         r.dateSeparator = sep;
     }
     r.decimalSeparator = decimalSeparator;
+    r.groupSeparator = decimalSeparator == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char(' ');
     return r;
 }

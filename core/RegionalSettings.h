@@ -11,6 +11,9 @@ struct RegionalSettings {
     QString shortDateFormat = QStringLiteral("dd/MM/yyyy");
     QChar dateSeparator = QLatin1Char('/');
     QChar decimalSeparator = QLatin1Char('.');
+    // Between groups of three digits of amounts on screen (a comma with a decimal point, a
+    // space with a decimal comma, unless the locale says otherwise).
+    QChar groupSeparator = QLatin1Char(',');
 
     // From the system locale; a locale without a numeric short date (the C locale) gives
     // dd/MM/yyyy.

@@ -91,6 +91,34 @@ double ValueFormats::roundTo(double value, int digits) {
     return text.isEmpty() ? value : text.toDouble();
 }
 
+QString ValueFormats::amountText(double value, int digits, QChar decimalSeparator,
+                                 QChar groupSeparator) {
+    QString text = fixedText(value, digits, decimalSeparator);
+    if (text.isEmpty())
+        return text;
+    const qsizetype sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype point = text.indexOf(decimalSeparator);
+    if (point < 0)
+        point = text.size();
+    for (qsizetype i = point - 3; i > sign; i -= 3)
+        text.insert(i, groupSeparator);
+    return text;
+}
+
+bool ValueFormats::parseAmount(const QString& text, QChar decimalSeparator, QChar groupSeparator,
+                               double& value) {
+    QString t = text.trimmed();
+    t.remove(groupSeparator);
+    if (groupSeparator.isSpace())
+        t.remove(QChar(0x00A0)).remove(QChar(0x202F));
+    t.replace(decimalSeparator, QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (ok && std::isfinite(v))
+        value = v;
+    return ok && std::isfinite(v);
+}
+
 QString ValueFormats::generalText(double value) {
     if (!std::isfinite(value))
         return {};

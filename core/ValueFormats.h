@@ -37,6 +37,14 @@ public:
     // Value rounded to 15 significant digits and then to Digits decimals, half away from zero,
     // as the fixed-point text shows it; "-0" never appears.
     static QString fixedText(double value, int digits, QChar decimalSeparator = QLatin1Char('.'));
+    // An amount as the screens show it: fixedText with the digits of the integer part grouped
+    // by three.
+    static QString amountText(double value, int digits, QChar decimalSeparator,
+                              QChar groupSeparator);
+    // An amount typed with the workstation's separators (groups optional); false when it is not
+    // a number.
+    static bool parseAmount(const QString& text, QChar decimalSeparator, QChar groupSeparator,
+                            double& value);
     // fixedText read back as a number.
     static double roundTo(double value, int digits);
     // General notation with up to 15 significant digits and a point; empty for NaN or infinity.

@@ -52,6 +52,27 @@ QString Pricing::productColumn(const char* location, const char* column, const Q
     });
 }
 
+QString Pricing::GetProductName(const QString& ProdCode, bool& Found) {
+    Found = false;
+    return m_ctx.guarded(QStringLiteral("UUtils.GetProductName"), 0, QString(), [&] {
+        QVariant name;
+        if (RefDataCache* c = cache()) {
+            const CachedTable& products = c->table(QStringLiteral("ProductsCDS"));
+            const int row = products.locate({QStringLiteral("ProdCode")}, {ProdCode});
+            Found = row >= 0;
+            if (Found)
+                name = products.value(row, QStringLiteral("Description"));
+        } else {
+            QSqlQuery q = m_ctx.db().query(
+                QStringLiteral("SELECT Description FROM Products WHERE ProdCode = ?"), {ProdCode});
+            Found = q.next();
+            if (Found)
+                name = q.value(0);
+        }
+        return text(name);
+    });
+}
+
 QString Pricing::GetProductTariff(const QString& ProdCode) {
     return productColumn("UUTils.GetProductTariff", "TariffCode", ProdCode, true);
 }

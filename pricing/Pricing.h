@@ -16,6 +16,8 @@ public:
     explicit Pricing(AppContext& ctx)
         : m_ctx(ctx) {}
 
+    // The product's name; Found tells whether the product exists at all.
+    QString GetProductName(const QString& ProdCode, bool& Found);
     QString GetProductTariff(const QString& ProdCode);
     QString GetProductTaxGroup(const QString& ProdCode);
     QString GetProductBillCode(const QString& ProdCode);

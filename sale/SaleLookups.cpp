@@ -2,6 +2,8 @@
 
 #include "core/AppContext.h"
 #include "data/Db.h"
+#include "data/ReferenceLists.h"
+#include "refdata/RefDataCache.h"
 
 namespace {
 
@@ -83,4 +85,29 @@ QStringList SaleLookups::GetWarehouseBins(const QString& WHCode) {
             QStringLiteral("SELECT Bin_Code FROM Bin WHERE WH_Code = ? ORDER BY Bin_Code"),
             {WHCode}));
     });
+}
+
+QStringList SaleLookups::transactionList() {
+    return ReferenceLists(m_ctx).FillComboWithDataSet(
+        QStringLiteral("SELECT Description FROM Sales_Transact ORDER BY Numb"), {},
+        QStringLiteral("Description"));
+}
+
+QStringList SaleLookups::productList() {
+    RefDataCache* cache = m_ctx.posCache();
+    if (m_ctx.isTillane() && cache && cache->isLoaded()) {
+        const CachedTable& products = cache->table(QStringLiteral("ProductsCDS"));
+        QStringList out;
+        const int column = products.column(QStringLiteral("ProdCode"));
+        for (int r = 0; r < products.rowCount(); ++r)
+            out << products.value(r, column).toString();
+        return out;
+    }
+    return ReferenceLists(m_ctx).FillComboWithDataSet(
+        QStringLiteral("SELECT ProdCode FROM Products ORDER BY ProdCode"), {},
+        QStringLiteral("ProdCode"));
+}
+
+QStringList SaleLookups::tariffList() {
+    return ReferenceLists(m_ctx).productTariffs();
 }

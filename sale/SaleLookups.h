@@ -23,6 +23,11 @@ public:
     void GetClientData(const QString& ClientCode, QString& FirstName, QString& Address);
     // The client codes of the contract.
     QStringList GetContractClients(const QString& ContNo);
+    // What the sale screens offer: the sales transactions (descriptions, by number), the
+    // products (the till's from its cache) and the product tariffs.
+    QStringList transactionList();
+    QStringList productList();
+    QStringList tariffList();
     // The bins of the warehouse.
     QStringList GetWarehouseBins(const QString& WHCode);
 

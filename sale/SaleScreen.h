@@ -1,10 +1,12 @@
 #pragma once
 
+#include "SaleCore.h"
+
 #include <QObject>
-#include "core/StoredCodes.h"
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class AppContext;
 class QCheckBox;
@@ -12,42 +14,28 @@ class QComboBox;
 class QDialog;
 class QGroupBox;
 class QLineEdit;
-class QPushButton;
 class QStandardItemModel;
 class QStatusBar;
 class QTableView;
 class QWidget;
 
-// The sale screen of the main window's sale tab: who sells, to whom, under which transaction,
-// the lines (priced, stored in the temporary sale tables of the sale's TransID and their serial
-// items reserved, each as one unit), the running totals, the collection fees, balance and change.
-// Binds itself to the tab's controls by their object names.
+// The sale tab's fields bound to one open sale (SaleCore): a handler reads the fields it needs,
+// calls the sale, and shows the sale's answer. The rules live in the sale, not here. Binds
+// itself to the tab's controls by their object names.
 class SaleScreen : public QObject {
     Q_OBJECT
 public:
     struct Host {
         QString className = QStringLiteral("TMainForm"); // log locations
-        QStatusBar* saleStatusBar = nullptr;              // till build: the stock message
-        std::function<void()> startNewSale;               // what tool button 0 does
+        QStatusBar* saleStatusBar = nullptr;             // till build: the stock message
+        std::function<void()> startNewSale;              // what tool button 0 does
     };
 
     SaleScreen(AppContext& ctx, QWidget* tab, Host host);
     ~SaleScreen() override;
 
-    // Screen state.
-    QString SaleMode = QStringLiteral("dsBrowse");
-    QString CurrentSaleType = Code::CashSale;
-    int TransID = -1;
-    double SaleGross = 0;
-    double SaleTax = 0;
-    double SaleDiscount = 0;
-    double SaleNet = 0;
-    double SalePaid = 0;
-    bool SaleBilled = false;
-    int SaleInvoiceNo = 0;
-    bool ProformaMode = false;
-    QString CurrentPaydesk;
-    int ProformaValidityDays = 0;
+    SaleCore& sale() { return m_sale; }
+    const SaleCore& sale() const { return m_sale; }
 
     // Shows a window modally; tests replace it to look at the window instead.
     std::function<void(QDialog&)> showModal;
@@ -55,28 +43,24 @@ public:
     // Start, seller, customer, transaction.
     void SetNewSale();
     void InitSale();
-    void DisplayLastSalerUsefulInfos();
     void EdSalerContractExit(QLineEdit* sender);
     void edSalerWHExit();
     void EdUserPdkChange();
     void CbClientChange();
     void CbSaleTransChange();
     void DisplaySaleTypeDetail(const QString& code);
-    void DisplaySaleDetail(const QString& mode, const QString& type, int reference, bool billed);
+    void DisplaySaleDetail();
     void ProcessSaleCancel();
-    void CancelCurrentSale();
+    // Before the program or the tab leaves the sale: false when the cashier stays on it.
+    bool LeaveSale();
     // Lookup mode until the sale lookup exists: the reference becomes editable.
     void SaleQuery();
 
     // Lines, totals, payment.
     void CbProductExit();
-    void DisplayProdAvailQty();
-    QString GetSale1stSerialNo();
     void CbStockIssueChange();
     void DBGStkIssueDetCellClick(int row);
-    bool SaleParamOK();
     void EdSaleQtyExit();
-    // The totals follow the stored lines, then the collection fees.
     void UpdateSaleCumul();
     void EdNetAmountExit();
     void EdPaidAmountChange();
@@ -97,25 +81,25 @@ private:
     template <class T> T* find(const char* name) const;
     QString at(const char* operation) const;
     QString text(const QComboBox* c) const;
-    // Amounts typed with the workstation's decimal separator.
+    // Amounts as the screens show them: the shop's decimals, digits grouped.
+    QString money(double value) const;
     double amountOf(const QString& text) const;
-    // Plain decimal text with the workstation's decimal separator.
-    QString plain(double value) const;
-    QString fixed(double value) const;
-    void fillProducts();
+    void fillLists();
+    void showSellerAndCustomer();
+    void showProduct(const SaleCore::Product& p);
+    void showLines();
+    void showTransfer();
     void showTotals();
+    void showPayment();
     void showStockMessage(const QString& text);
-    // Stores, values, reserves and counts the line as one unit; false when nothing was kept.
-    bool recordLine(const QString& product, int quantity, const QString& firstSerial,
-                    double unitPrice);
-    bool removeLine(const QString& product, double unitPrice, int quantity);
-    bool isTillane() const;
+    void nextLine();
+    int currentRow() const;
 
     AppContext& m_ctx;
     QWidget* m_tab;
     Host m_host;
+    SaleCore m_sale;
     bool m_busy = false;
-    QString m_productShown; // the product whose details the fields show
 
     QWidget* m_gbCustomer;
     QLineEdit* m_seller;
@@ -131,6 +115,7 @@ private:
     QLineEdit* m_cltName;
     QLineEdit* m_cltAddr;
     QComboBox* m_product;
+    QLineEdit* m_prodName;
     QLineEdit* m_availQty;
     QComboBox* m_tariff;
     QLineEdit* m_prodTaxGp;

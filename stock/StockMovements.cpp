@@ -41,19 +41,31 @@ bool StockMovements::SaveSaleDetToTmptable(int TransID, const SaleLine& l) {
     });
 }
 
-bool StockMovements::DeleteSalesDetails(const QString& ProdCode, double UnitPrice) {
-    return m_ctx.guardedVoid(QStringLiteral("UUtils.DeleteSalesDetails"), 0, [&] {
-        m_ctx.db().exec(QStringLiteral("DELETE FROM Tmp_Invoice_Det WHERE TransID = ? AND "
-                                       "ProductCode = ? AND UnitPrice = ?"),
-                        {m_ctx.values().TransID, ProdCode, UnitPrice});
+bool StockMovements::ReplaceSaleDetInTmptable(int TransID, const SaleLine& l) {
+    return m_ctx.guarded(QStringLiteral("UUtils.ReplaceSaleDetInTmptable"), 0, false, [&] {
+        return m_ctx.db().exec(
+                   QStringLiteral("UPDATE Tmp_Invoice_Det SET Quantity = ?, GrossAmount = ?, "
+                                  "TaxAmount = ?, DiscMode = ?, Discount = ?, DiscAmount = ?, "
+                                  "NetAmount = ? WHERE TransID = ? AND ProductCode = ? AND "
+                                  "UnitPrice = ?"),
+                   {l.Quantity, l.GrossAmount, l.TaxAmount, l.DiscMode, l.Discount, l.DiscAmount,
+                    l.NetAmount, TransID, l.ProductCode, l.UnitPrice}) > 0;
     });
 }
 
-bool StockMovements::DeleteStockMoveDetails(const QString& ProdCode) {
+bool StockMovements::DeleteSalesDetails(int TransID, const QString& ProdCode, double UnitPrice) {
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.DeleteSalesDetails"), 0, [&] {
+        m_ctx.db().exec(QStringLiteral("DELETE FROM Tmp_Invoice_Det WHERE TransID = ? AND "
+                                       "ProductCode = ? AND UnitPrice = ?"),
+                        {TransID, ProdCode, UnitPrice});
+    });
+}
+
+bool StockMovements::DeleteStockMoveDetails(int TransID, const QString& ProdCode) {
     return m_ctx.guardedVoid(QStringLiteral("UUtils.DeleteStockMoveDetails"), 0, [&] {
         m_ctx.db().exec(QStringLiteral("DELETE FROM Tmp_Stock_Move_Det WHERE TransID = ? AND "
                                        "ProductCode = ?"),
-                        {m_ctx.values().TransID, ProdCode});
+                        {TransID, ProdCode});
     });
 }
 

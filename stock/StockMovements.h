@@ -38,9 +38,12 @@ public:
     // Writes the line; a product already in the sale at that unit price is refused with
     // "The selected Product already exist !".
     bool SaveSaleDetToTmptable(int TransID, const SaleLine& line);
-    // Remove the current transaction's line (product, unit price) / stock-move rows (product).
-    bool DeleteSalesDetails(const QString& ProdCode, double UnitPrice);
-    bool DeleteStockMoveDetails(const QString& ProdCode);
+    // The line (product, unit price) already in the sale takes the amounts and quantity given
+    // (a product entered again at the same price adds to its line). False when there is none.
+    bool ReplaceSaleDetInTmptable(int TransID, const SaleLine& line);
+    // Remove the transaction's line (product, unit price) / stock-move rows (product).
+    bool DeleteSalesDetails(int TransID, const QString& ProdCode, double UnitPrice);
+    bool DeleteStockMoveDetails(int TransID, const QString& ProdCode);
 
     // Adds to or removes from column "QtySelected" or "QtyDeclared" of the stock issue's line.
     void UpdateStockTransferQty(const QString& StockIssue, const QString& ProdCode,

@@ -284,7 +284,6 @@ void TFStockReports::BtnTransfSNClick() {
                                                 m_ctx.values().CurrentUserLogin, QString());
         if (id <= 0)
             throw Failure(QStringLiteral("No identifier could be issued for the listing"));
-        m_ctx.values().TransID = id;
         try {
             bool ok = true;
             ranges.SaveInventorySerialNo(id, QStringLiteral("INVENTORY"), productCode,

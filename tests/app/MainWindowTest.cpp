@@ -335,8 +335,10 @@ TEST(MainWindowTest, FieldsAcceptWhatTheyShould) {
         };
         const QString amount = QStringLiteral("12%150").arg(separator);
         const QString otherSeparator = QStringLiteral("12%150").arg(separator == '.' ? ',' : '.');
+        EXPECT_TRUE(accepts("EdSaleRef", "0123456789"));
+        EXPECT_TRUE(accepts("EdSaleQty", "1000000"));
+        EXPECT_FALSE(accepts("EdSaleQty", "3000000000")) << "more than a line can take";
         for (const char* field : {"EdSaleRef", "EdSaleQty"}) {
-            EXPECT_TRUE(accepts(field, "0123456789")) << field;
             EXPECT_FALSE(accepts(field, "12a")) << field;
             EXPECT_FALSE(accepts(field, "-1")) << field;
             EXPECT_FALSE(accepts(field, amount)) << field;
@@ -588,12 +590,10 @@ TEST_P(MainWindowDbTest, OpeningTheDatabaseFillsTheLists) {
         SCOPED_TRACE(editionName(edition));
         TestContext fresh(edition); // a context of its own: no database yet
         AppContext& c = fresh.ctx();
-        c.values().TransID = 99;
         c.values().CurrentUserLogin.clear();
         RecordingMainForm w(c);
         w.show();
         ProgramValues& v = c.values();
-        EXPECT_EQ(v.TransID, -1);
         EXPECT_EQ(v.CurrentUserLogin, "QZK");
         EXPECT_EQ(v.CurrentUserGroup, "ADMIN");
         EXPECT_EQ(v.CurrentBranch, "DEF");
@@ -631,12 +631,12 @@ TEST_P(MainWindowDbTest, OpeningTheDatabaseFillsTheLists) {
         EXPECT_EQ(tc().logLines(), QStringList()) << "the log is in the working folder";
 
         // Showing the window again neither resets the values nor opens the database again.
-        v.TransID = 42;
+        v.CurrentBranch = "ELSEWHERE";
         db.exec("INSERT INTO PayMode (PayModeCode) VALUES ('ZZ')");
         w.hide();
         w.show();
         processEvents();
-        EXPECT_EQ(v.TransID, 42);
+        EXPECT_EQ(v.CurrentBranch, "ELSEWHERE");
         EXPECT_EQ(payMode->count(), 3);
         db.exec("DELETE FROM PayMode WHERE PayModeCode = 'ZZ'");
     }

@@ -182,9 +182,9 @@ private:
 
 TEST_P(SaleTabTest, ANewSaleStartsFromTheRememberedSellerAndCustomer) {
     form->DoToolButtonClick(0);
-    EXPECT_EQ(screen->SaleMode, "dsInsert");
-    EXPECT_GT(screen->TransID, 0);
-    EXPECT_EQ(field("EdSaleRef"), QString::number(screen->TransID));
+    EXPECT_EQ(screen->sale().SaleMode(), "dsInsert");
+    EXPECT_GT(screen->sale().TransID(), 0);
+    EXPECT_EQ(field("EdSaleRef"), QString::number(screen->sale().TransID()));
     EXPECT_FALSE(w("EdSaleRef")->isEnabled());
     EXPECT_EQ(screen->sellerField()->objectName(),
               ctx().isTillane() ? "EdSalerLogin" : "EdSalerContract");
@@ -192,14 +192,14 @@ TEST_P(SaleTabTest, ANewSaleStartsFromTheRememberedSellerAndCustomer) {
     EXPECT_EQ(field("edSalerWH"), "W1");
     EXPECT_EQ(w<QComboBox>("CbSalerBin")->currentText(), "B1");
     EXPECT_EQ(field("EdUserPdk"), "PDK01");
-    EXPECT_EQ(screen->CurrentPaydesk, "PDK01");
+    EXPECT_EQ(screen->sale().CurrentPaydesk(), "PDK01");
     EXPECT_EQ(field("EdContractNo"), "WALKIN");
     EXPECT_EQ(field("EdContractDesc"), "Walk-in customers");
     EXPECT_EQ(w<QComboBox>("CbClient")->currentText(), "CASH");
     EXPECT_EQ(field("EdCltName"), "Walk-in");
     EXPECT_EQ(field("EdCltAddr"), "Akwa, Douala");
     EXPECT_EQ(w<QComboBox>("CbSaleTrans")->currentText(), "Cash Sale");
-    EXPECT_EQ(screen->CurrentSaleType, "CSH");
+    EXPECT_EQ(screen->sale().CurrentSaleType(), "CSH");
     EXPECT_EQ(w<QComboBox>("CbPayMode")->currentText(), "CH");
     EXPECT_EQ(w<QComboBox>("CBDelivered")->currentText(), "YES");
     EXPECT_EQ(field("EDSaleDate"), "2024/12/31");
@@ -222,10 +222,10 @@ TEST_P(SaleTabTest, LinesReserveTheirItemsAndTheTotalsFollowTheStoredLines) {
     screen->EdSaleQtyExit();
     ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
     EXPECT_EQ(gridRow(0),
-              QStringList({"SIM", "100", "3", "0001", "300", "G1", "30", "", "0", "330"}));
+              QStringList({"SIM", "100.00", "3", "0001", "300.00", "G1", "30.00", "", "0.00", "330.00"}));
     EXPECT_EQ(selectedItems(), 3);
-    EXPECT_EQ(totals(), QStringList({"300", "30", "0", "330", "330"}));
-    EXPECT_EQ(field("EdUnitPrice"), "100");
+    EXPECT_EQ(totals(), QStringList({"300.00", "30.00", "0.00", "330.00", "330.00"}));
+    EXPECT_EQ(field("EdUnitPrice"), "100.00");
     EXPECT_EQ(field("EdSaleQty"), "");
     EXPECT_EQ(field("edAvailQty"), "27");
     EXPECT_EQ(field("Ed1stSN"), "0004"); // where the next line of the product starts
@@ -236,29 +236,31 @@ TEST_P(SaleTabTest, LinesReserveTheirItemsAndTheTotalsFollowTheStoredLines) {
     sell("SIM", "12");
     ASSERT_EQ(screen->lines()->rowCount(), 2);
     EXPECT_EQ(selectedItems(), 15);
-    EXPECT_EQ(totals(), QStringList({"1380", "138", "0", "1518", "1518"}));
+    EXPECT_EQ(totals(), QStringList({"1,380.00", "138.00", "0.00", "1,518.00", "1,518.00"}));
     EXPECT_EQ(transferSelected(), 10); // items 4 to 10 came with the issue, 11 to 15 did not
 
     // Removing the first line gives its items and counts back and leaves the other.
-    const int row = gridRow(0).at(1) == "100" ? 0 : 1;
+    const int row = gridRow(0).at(1) == "100.00" ? 0 : 1;
     w<QTableView>("DBGSaleDet")->setCurrentIndex(screen->lines()->index(row, 0));
+    tc->prompt().answer(true); // "Remove the line …?"
     form->DoToolButtonClick(3);
     ASSERT_EQ(screen->lines()->rowCount(), 1);
-    EXPECT_EQ(gridRow(0).mid(0, 3), QStringList({"SIM", "90", "12"}));
+    EXPECT_EQ(gridRow(0).mid(0, 3), QStringList({"SIM", "90.00", "12"}));
     EXPECT_EQ(selectedItems(), 12);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SELECTED' AND ItemNo <= 3"), 0);
-    EXPECT_EQ(totals(), QStringList({"1080", "108", "0", "1188", "1188"}));
+    EXPECT_EQ(totals(), QStringList({"1,080.00", "108.00", "0.00", "1,188.00", "1,188.00"}));
     EXPECT_EQ(transferSelected(), 7);
-    EXPECT_EQ(
-        count("SELECT SUM(TaxAmount) FROM Tmp_OperTax_Det WHERE TransID = ?", {screen->TransID}),
-        108);
+    EXPECT_EQ(count("SELECT SUM(TaxAmount) FROM Tmp_OperTax_Det WHERE TransID = ?",
+                    {screen->sale().TransID()}),
+              108);
 
     // Removing the only line leaves the grid and the totals empty.
+    tc->prompt().answer(true);
     form->DoToolButtonClick(3);
     EXPECT_EQ(screen->lines()->rowCount(), 0);
     EXPECT_EQ(selectedItems(), 0);
     EXPECT_EQ(transferSelected(), 0);
-    EXPECT_EQ(totals(), QStringList({"0", "0", "0", "0", "0"}));
+    EXPECT_EQ(totals(), QStringList({"0.00", "0.00", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_OperTax_Det"), 0);
 }
 
@@ -270,11 +272,12 @@ TEST_P(SaleTabTest, ProductsWithoutSerialNumbersSellAndGoAwayToo) {
     EXPECT_EQ(field("edAvailQty"), "5");
     sell("HEADSET", "2");
     ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
-    EXPECT_EQ(totals(), QStringList({"200", "20", "0", "220", "220"}));
+    EXPECT_EQ(totals(), QStringList({"200.00", "20.00", "0.00", "220.00", "220.00"}));
     form->DoToolButtonClick(6); // no serial numbers to show
     EXPECT_EQ(messages(), QStringList{Msg::text(Msg::ProductNotSerialized)});
     form->DoToolButtonClick(7);
     EXPECT_EQ(shownWindows, QStringList{"TFTaxDet"});
+    tc->prompt().answer(true);
     form->DoToolButtonClick(3);
     EXPECT_EQ(screen->lines()->rowCount(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_Det"), 0);
@@ -291,7 +294,7 @@ TEST_P(SaleTabTest, BadLinesAreRefusedAndLeaveNothingBehind) {
         QString message;
     } cases[] = {
         {"SIM", nullptr, "", mandatory},                             // no quantity
-        {"SIM", nullptr, "0", mandatory},                            // zero
+        {"SIM", nullptr, "0", Msg::text(Msg::QuantityOutOfRange).arg(1000000)}, // zero
         {"SIM", nullptr, "31", notEnough},                           // more than the bin holds
         {"SIM", "", "2", mandatory},                                 // no first serial number
         {"SIM", "SIM-X", "2", Msg::text(Msg::UnknownFirstSerialNo)}, // not a number
@@ -314,19 +317,20 @@ TEST_P(SaleTabTest, BadLinesAreRefusedAndLeaveNothingBehind) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_OperTax_Det"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_CashSales_Transfer"), 0);
         EXPECT_EQ(selectedItems(), 0);
-        EXPECT_EQ(totals().at(3), "0");
+        EXPECT_EQ(totals().at(3), "0.00");
     }
-    // The same product at the same price twice: the second is refused as a whole, and the
-    // first stays counted once.
+    // The same product at the same price twice adds to the line: one line of four whose items
+    // form two ranges, counted once.
     tc->prompt().clear();
     sell("SIM", "2");
     sell("SIM", "2");
-    EXPECT_EQ(messages(), QStringList{Msg::text(Msg::ProductAlreadyExist)});
-    EXPECT_EQ(screen->lines()->rowCount(), 1);
-    EXPECT_EQ(selectedItems(), 2);
-    EXPECT_EQ(transferSelected(), 2);
-    EXPECT_EQ(count("SELECT SUM(TaxAmount) FROM Tmp_OperTax_Det"), 20);
-    EXPECT_EQ(totals().at(3), "220");
+    EXPECT_EQ(messages(), QStringList());
+    ASSERT_EQ(screen->lines()->rowCount(), 1);
+    EXPECT_EQ(gridRow(0).mid(0, 3), QStringList({"SIM", "100.00", "4"}));
+    EXPECT_EQ(selectedItems(), 4);
+    EXPECT_EQ(transferSelected(), 4);
+    EXPECT_EQ(count("SELECT SUM(TaxAmount) FROM Tmp_OperTax_Det"), 40);
+    EXPECT_EQ(totals().at(3), "440.00");
 }
 
 TEST_P(SaleTabTest, ItemsTakenByAnotherTillMeanwhileLeaveNoHalfLine) {
@@ -350,7 +354,7 @@ TEST_P(SaleTabTest, AnIndirectSaleSellsFromTheTransferAndCountsAgainstIt) {
     form->DoToolButtonClick(0);
     choose("CbSaleTrans", "Indirect Sale");
     screen->CbSaleTransChange();
-    EXPECT_EQ(screen->CurrentSaleType, "INV");
+    EXPECT_EQ(screen->sale().CurrentSaleType(), "INV");
     EXPECT_TRUE(w<QGroupBox>("GBStkIssue")->isEnabled());
     EXPECT_FALSE(w("edSalerWH")->isEnabled());
     EXPECT_FALSE(w<QCheckBox>("ChkbBilled")->isEnabled());
@@ -370,14 +374,14 @@ TEST_P(SaleTabTest, AnIndirectSaleSellsFromTheTransferAndCountsAgainstIt) {
     EXPECT_FALSE(w<QComboBox>("CbStockIssue")->isEnabled());
     EXPECT_EQ(selectedItems(), 4);
     // Cancelling gives the transfer and the items back and opens a new sale.
-    const int before = screen->TransID;
+    const int before = screen->sale().TransID();
     tc->prompt().answer(true);
     form->DoToolButtonClick(8);
     EXPECT_EQ(transferSelected(), 0);
     EXPECT_EQ(selectedItems(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_Det"), 0);
-    EXPECT_GT(screen->TransID, before);
-    EXPECT_EQ(screen->CurrentSaleType, "CSH"); // the remembered transaction again
+    EXPECT_GT(screen->sale().TransID(), before);
+    EXPECT_EQ(screen->sale().CurrentSaleType(), "CSH"); // the remembered transaction again
 }
 
 TEST_P(SaleTabTest, CancellingACashSaleGivesEverythingBack) {
@@ -385,11 +389,11 @@ TEST_P(SaleTabTest, CancellingACashSaleGivesEverythingBack) {
     sell("SIM", "3");
     sell("HEADSET", "1");
     ASSERT_EQ(screen->lines()->rowCount(), 2);
-    const int sale = screen->TransID;
+    const int sale = screen->sale().TransID();
     // Cancel answered "Cancel": nothing happens.
     tc->prompt().answer(false);
     form->DoToolButtonClick(8);
-    EXPECT_EQ(screen->TransID, sale);
+    EXPECT_EQ(screen->sale().TransID(), sale);
     EXPECT_EQ(selectedItems(), 3);
     tc->prompt().answer(true);
     form->DoToolButtonClick(8);
@@ -402,9 +406,9 @@ TEST_P(SaleTabTest, CancellingACashSaleGivesEverythingBack) {
             0)
             << table;
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_CashSales_Transfer"), 0);
-    EXPECT_NE(screen->TransID, sale);
+    EXPECT_NE(screen->sale().TransID(), sale);
     EXPECT_EQ(screen->lines()->rowCount(), 0);
-    EXPECT_EQ(totals().at(3), "0");
+    EXPECT_EQ(totals().at(3), "0.00");
 }
 
 TEST_P(SaleTabTest, ARefusedTransactionChangesNothing) {
@@ -412,7 +416,7 @@ TEST_P(SaleTabTest, ARefusedTransactionChangesNothing) {
     choose("CbSaleTrans", "Refund");
     screen->CbSaleTransChange();
     EXPECT_EQ(messages(), QStringList{Msg::text(Msg::NotAuthorisedTransaction)});
-    EXPECT_EQ(screen->CurrentSaleType, "CSH");
+    EXPECT_EQ(screen->sale().CurrentSaleType(), "CSH");
     EXPECT_EQ(w<QComboBox>("CbPayMode")->currentText(), "CH");
 }
 
@@ -420,14 +424,15 @@ TEST_P(SaleTabTest, AProformaIsPricedWithoutTouchingTheStock) {
     form->DoToolButtonClick(0);
     choose("CbSaleTrans", "Proforma");
     screen->CbSaleTransChange();
-    EXPECT_TRUE(screen->ProformaMode);
+    EXPECT_TRUE(screen->sale().ProformaMode());
     EXPECT_FALSE(w("EdPaidAmount")->isEnabled());
     sell("SIM", "40"); // more than the shop holds: a quotation only
     ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
-    EXPECT_EQ(totals().at(0), "3600");
+    EXPECT_EQ(totals().at(0), "3,600.00");
     EXPECT_EQ(selectedItems(), 0);
     EXPECT_EQ(transferSelected(), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_SN"), 0);
+    tc->prompt().answer(true);
     form->DoToolButtonClick(3);
     EXPECT_EQ(screen->lines()->rowCount(), 0);
     EXPECT_EQ(selectedItems(), 0);
@@ -445,9 +450,9 @@ TEST_P(SaleTabTest, FeesBalanceAndChangeFollowThePayment) {
         const char* fees;
         const char* change;
     } cases[] = {
-        {"300", "4.40", "75.6"}, // fees on the net to pay
-        {"100", "2.00", "-122"}, // fees on what is paid, change negative
-        {"224.4", "4.40", "0"},
+        {"300", "4.40", "75.60"}, // fees on the net to pay
+        {"100", "2.00", "-122.00"}, // fees on what is paid, change negative
+        {"224.4", "4.40", "0.00"},
     };
     for (const auto& c : cases) {
         QLineEdit* paid = w("EdPaidAmount");
@@ -455,11 +460,11 @@ TEST_P(SaleTabTest, FeesBalanceAndChangeFollowThePayment) {
         QTest::keyClicks(paid, c.paid);
         EXPECT_EQ(field("EdCollectFees"), c.fees) << c.paid;
         EXPECT_EQ(field("EdChange"), c.change) << c.paid;
-        EXPECT_EQ(field("EdBalance"), "220");
+        EXPECT_EQ(field("EdBalance"), "220.00");
     }
     w("EdPaidAmount")->setText("0");
     screen->EdPaidAmountExit();
-    EXPECT_EQ(field("EdCollectFees"), "0");
+    EXPECT_EQ(field("EdCollectFees"), "0.00");
 }
 
 TEST_P(SaleTabTest, DigitAndAmountFieldsRefuseLetters) {
@@ -529,7 +534,9 @@ TEST_P(SaleTabTest, NoStockIsToldWhereTheBuildTellsIt) {
     } else {
         EXPECT_EQ(messages(), QStringList{text});
     }
-    EXPECT_EQ(field("edAvailQty"), "30"); // the previous product's figures stay
+    // Nothing of the previous product stays on the screen.
+    EXPECT_EQ(field("edAvailQty"), "0");
+    EXPECT_EQ(field("Ed1stSN"), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, SaleTabTest,

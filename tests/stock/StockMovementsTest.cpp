@@ -38,8 +38,7 @@ TEST_P(StockMovementsTest, TemporaryLinesOncePerProductAndPrice) {
     again.UnitPrice = 10;
     EXPECT_FALSE(moves().SaveSaleDetToTmptable(1, again));
     EXPECT_EQ(tc().prompt().shown().last(), "The selected Product already exist !");
-    ctx().values().TransID = 1;
-    EXPECT_TRUE(moves().DeleteSalesDetails("SIM", 10));
+    EXPECT_TRUE(moves().DeleteSalesDetails(1, "SIM", 10));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Tmp_Invoice_Det WHERE TransID = 1").toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Tmp_Invoice_Det WHERE TransID = 2").toInt(), 1);
 }
@@ -115,7 +114,8 @@ TEST_P(StockMovementsTest, CashSaleItemsCountedAgainstTheirStockIssue) {
     QStringList counts;
     while (q.next())
         counts << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
-    // 102-104 came with stock transfer 12; 105-107 and 118-119 with the later transfer 13; 120-121 with none.
+    // 102-104 came with stock transfer 12; 105-107 and 118-119 with the later transfer 13; 120-121
+    // with none.
     EXPECT_EQ(counts, QStringList({"12:3", "13:5"}));
     EXPECT_EQ(db().scalar("SELECT QtySelected FROM Stock_Move_Det WHERE OperNo = 13").toInt(), 5);
     QString issue;
@@ -188,7 +188,6 @@ TEST_P(StockMovementsTest, StockIsConservedThroughSalesAndCancellations) {
     int openSale = -1;
     for (int sale = 0; sale < 30; ++sale) {
         const int trans = numbering.GetOperationID("CSH", "QZK", "");
-        ctx().values().TransID = trans;
         const int lines = 1 + int(rng.bounded(3));
         for (int l = 0; l < lines; ++l) {
             const QVariant first =
@@ -203,7 +202,8 @@ TEST_P(StockMovementsTest, StockIsConservedThroughSalesAndCancellations) {
                 line(trans, "SIM", 10 + l, qty);
         }
         if (rng.bounded(4) == 0) // a line removed
-            ranges.DeleteSalesItemsSerie(trans, "SIM", 10) && moves.DeleteSalesDetails("SIM", 10);
+            ranges.DeleteSalesItemsSerie(trans, "SIM", 10) &&
+                moves.DeleteSalesDetails(trans, "SIM", 10);
         const int outcome = int(rng.bounded(3));
         if (outcome == 0) {
             ranges.CancelSaleReservation(trans);

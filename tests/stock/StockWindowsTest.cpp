@@ -319,7 +319,6 @@ TEST_P(StockWindowsTest, PrintWritesTheListUnderItsFilters) {
 }
 
 TEST_P(StockWindowsTest, SNRangeListsTheRangesOfTheRowOverAllBinsThenClearsThem) {
-    ctx().values().TransID = 77;
     TFStockReports w(ctx());
     w.show();
     query(w, "SIM", "AVAILABLE", "CENTRAL");
@@ -331,7 +330,7 @@ TEST_P(StockWindowsTest, SNRangeListsTheRangesOfTheRowOverAllBinsThenClearsThem)
         EXPECT_EQ(serials.objectName(), "FSerialNo");
         caption = serials.windowTitle();
         ranges = rowsOf(child<QTableView>(serials, "DBGrid1"));
-        transID = ctx().values().TransID;
+        transID = static_cast<TFSerialNo&>(serials).TransID;
         heldWhileOpen =
             count("SELECT COUNT(*) FROM Tmp_Stock_Move_SN WHERE TransID = ?", {transID});
         child<QPushButton>(serials, "BtnClose")->click();
@@ -343,9 +342,7 @@ TEST_P(StockWindowsTest, SNRangeListsTheRangesOfTheRowOverAllBinsThenClearsThem)
     EXPECT_EQ(ranges, QStringList({iccid(1) + "|" + iccid(5) + "|5",
                                    iccid(101) + "|" + iccid(103) + "|3"}));
     EXPECT_EQ(heldWhileOpen, 2);
-    EXPECT_NE(transID, 77) << "a new identifier for the listing";
-    EXPECT_GT(transID, 0);
-    EXPECT_EQ(ctx().values().TransID, transID);
+    EXPECT_GT(transID, 0) << "an identifier of its own for the listing";
     // Closing the range window clears the listing and its log entry; no item changed.
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Stock_Move_SN"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions WHERE TransID = ?", {transID}), 0);
@@ -355,7 +352,6 @@ TEST_P(StockWindowsTest, SNRangeListsTheRangesOfTheRowOverAllBinsThenClearsThem)
     query(w, "ACC", "", "");
     withoutModal([&] { child<QPushButton>(w, "BtnSerialNo")->click(); });
     EXPECT_EQ(tc().prompt().shown(), QStringList({"This product is not serialized !"}));
-    EXPECT_EQ(ctx().values().TransID, transID);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Transactions"), 0);
     EXPECT_EQ(tc().logLines(), QStringList());
 }

@@ -1,0 +1,794 @@
+#include "SaleCore.h"
+
+#include "SaleClaim.h"
+#include "SaleLookups.h"
+#include "access/AccessControl.h"
+#include "core/AppContext.h"
+#include "core/ConfigFiles.h"
+#include "core/Messages.h"
+#include "core/ParamsFile.h"
+#include "core/StoredCodes.h"
+#include "core/ValueFormats.h"
+#include "data/Db.h"
+#include "data/Numbering.h"
+#include "payments/CollectionFees.h"
+#include "pricing/Pricing.h"
+#include "pricing/Taxes.h"
+#include "stock/SerialRanges.h"
+#include "stock/StockMovements.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Thrown inside a line's transaction when a step refused or failed: the step has already told
+// the cashier or written the log, and everything of the line is rolled back.
+struct LineAbandoned {};
+
+const QString kInsert = QStringLiteral("dsInsert");
+const QString kBrowse = QStringLiteral("dsBrowse");
+
+} // namespace
+
+SaleCore::SaleCore(AppContext& ctx, QString className)
+    : m_ctx(ctx)
+    , m_className(std::move(className)) {}
+
+SaleCore::~SaleCore() = default;
+
+QString SaleCore::at(const char* operation) const {
+    return m_className + QLatin1Char('.') + QLatin1String(operation);
+}
+
+bool SaleCore::refuse(const QString& text) {
+    m_ctx.prompt().message(text);
+    return false;
+}
+
+QString SaleCore::amountText(double value) const {
+    return ValueFormats::fixedText(value, m_ctx.values().DecimalDigits,
+                                   m_ctx.regional().decimalSeparator);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start and end
+
+void SaleCore::clear() {
+    m_mode = kBrowse;
+    m_transId = 0;
+    m_proforma = false;
+    m_billed = false;
+    m_stockIssue.clear();
+    m_stockIssueLocked = false;
+    m_product = Product();
+    m_lines.clear();
+    m_transfer.clear();
+    m_lastProduct.clear();
+    m_lastUnitPrice = 0;
+    m_gross = m_tax = m_discount = m_net = m_salePaid = m_paid = m_fees = m_change = 0;
+    m_payMode = QStringLiteral("CH");
+}
+
+bool SaleCore::start() {
+    clear();
+    // Nothing is started on a database that does not answer: one message, and no sale.
+    try {
+        m_ctx.db().open();
+        m_ctx.db().scalar(QStringLiteral("SELECT 1"));
+    } catch (const std::exception& e) {
+        m_ctx.reportFailure(at("SetNewSale"), 0, e);
+        return refuse(Msg::text(Msg::DatabaseUnavailable));
+    }
+    return m_ctx.guarded(at("SetNewSale"), 0, false, [&] {
+        const int id = Numbering(m_ctx).GetOperationID(Code::CashSale,
+                                                       m_ctx.values().CurrentUserLogin, QString());
+        if (id <= 0)
+            return refuse(Msg::text(Msg::DatabaseUnavailable));
+        m_claim = SaleClaim::take(m_ctx, id, Code::CashSale);
+        if (!m_claim)
+            return refuse(Msg::text(Msg::DatabaseUnavailable));
+        m_transId = id;
+        m_mode = kInsert;
+        m_saleType = Code::CashSale;
+        m_transSaleType = Code::InvCashSale;
+        restoreLastSellerAndCustomer();
+        reload();
+        return true;
+    });
+}
+
+void SaleCore::restoreLastSellerAndCustomer() {
+    m_ctx.guardedVoid(at("DisplayLastSalerInfos"), 0, [&] {
+        ParamsFile params(m_ctx);
+        LastSaler saler;
+        LastClient client;
+        const bool read =
+            params.GetLastSalerContractInfos(saler) && params.GetLastClientInfos(client);
+        if (!read) {
+            // The sale goes on; the cashier types the seller and the customer.
+            QString path = ConfigFiles(m_ctx).GetFilePath(QStringLiteral("ParamsFile"));
+            path = path.isEmpty() ? ConfigFiles::pathFileName()
+                                  : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+            m_ctx.log().WriteErrorLog(
+                at("DisplayLastSalerInfos"),
+                QStringLiteral("The parameters file %1 cannot be read").arg(path),
+                QStringLiteral("1.0"), 0, QStringLiteral("Standard"));
+            m_ctx.prompt().message(Msg::text(Msg::ParamsFileUnreadable).arg(path));
+            return;
+        }
+        if (saler.Login == m_ctx.values().CurrentUserLogin) {
+            if (setSeller(saler.ContractCode)) {
+                setWarehouse(saler.WHCode);
+                setBin(saler.BINCode);
+            }
+            setPaydesk(saler.Paydesk);
+        }
+        if (!client.ContractCode.trimmed().isEmpty() && setCustomer(client.ContractCode))
+            setClient(client.Code.trimmed().isEmpty() ? m_client : client.Code);
+        if (!client.SaleTransact.trimmed().isEmpty())
+            setTransaction(client.SaleTransact);
+    });
+}
+
+bool SaleCore::giveBack() {
+    if (m_transId <= 0)
+        return true;
+    Db& db = m_ctx.db();
+    const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils."), 0, [&] {
+        // Everything of the sale is given back together, or nothing is.
+        db.transaction([&] {
+            if (!m_proforma) {
+                if (!SerialRanges(m_ctx).CancelSaleReservation(m_transId))
+                    throw Failure(QStringLiteral("The items of sale %1 could not be given back")
+                                      .arg(m_transId));
+                bool ok = true;
+                StockMovements(m_ctx).UpdateTransferQtyAfterSale(m_transId, m_saleType,
+                                                                 m_stockIssue, false, ok);
+                if (!ok)
+                    throw Failure(QStringLiteral("The transfer quantities of sale %1 could not "
+                                                 "be given back")
+                                      .arg(m_transId));
+            }
+            if (!Numbering(m_ctx).DeleteSaleTempTablesRecords(m_transId))
+                throw Failure(QStringLiteral("The temporary rows of sale %1 could not be deleted")
+                                  .arg(m_transId));
+        });
+    });
+    if (done) {
+        if (m_claim)
+            m_claim->finish();
+        m_claim.reset();
+    }
+    return done;
+}
+
+bool SaleCore::cancel(bool ask) {
+    if (!isOpen())
+        return true;
+    if (ask && !m_ctx.prompt().confirm(Msg::text(Msg::CancelOperationQuestion),
+                                       UserPrompt::Buttons::YesCancel))
+        return false;
+    if (!giveBack())
+        return refuse(Msg::text(Msg::SaleGiveBackFailed));
+    clear();
+    return true;
+}
+
+bool SaleCore::leave() {
+    if (!isOpen())
+        return true;
+    if (!m_lines.isEmpty() &&
+        !m_ctx.prompt().confirm(
+            Msg::text(Msg::LeaveOpenSaleQuestion).arg(m_transId).arg(m_lines.size())))
+        return false;
+    if (!giveBack())
+        return refuse(Msg::text(Msg::SaleGiveBackFailed));
+    clear();
+    return true;
+}
+
+void SaleCore::finished() {
+    if (m_claim)
+        m_claim->finish();
+    m_claim.reset();
+    clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seller, customer, transaction
+
+bool SaleCore::setSeller(const QString& contract) {
+    const char* name = m_ctx.isTillane() ? "EdSalerLoginExit" : "EdSalerContractExit";
+    bool known = false;
+    m_ctx.guardedVoid(at(name), 0, [&] {
+        const QString code = contract.trimmed();
+        // The full build leaves an empty seller alone; the till refuses it as unknown.
+        if (!m_ctx.isTillane() && code.isEmpty()) {
+            known = true;
+            return;
+        }
+        SaleLookups lookups(m_ctx);
+        QString description;
+        if (code.isEmpty() || !lookups.GetContractDescription(code, description)) {
+            m_ctx.prompt().message(Msg::text(Msg::UnknowContractCode));
+            m_seller.clear();
+            return;
+        }
+        known = true;
+        m_seller = code;
+        m_warehouse.clear();
+        m_bin.clear();
+        m_bins.clear();
+        m_stockIssues = lookups.GetContractStockIssue(code);
+        if (!m_stockIssueLocked)
+            m_stockIssue.clear();
+    });
+    return known;
+}
+
+void SaleCore::setWarehouse(const QString& warehouse) {
+    m_ctx.guardedVoid(at("edSalerWHExit"), 0, [&] {
+        m_warehouse = warehouse.trimmed();
+        const QStringList bins = SaleLookups(m_ctx).GetWarehouseBins(m_warehouse);
+        if (!bins.isEmpty()) // a warehouse without bins leaves the previous ones
+            m_bins = bins;
+    });
+}
+
+void SaleCore::setPaydesk(const QString& paydesk) {
+    m_paydesk = paydesk;
+    m_ctx.values().CurrentPaydesk = paydesk;
+}
+
+bool SaleCore::setCustomer(const QString& contract) {
+    const char* name = m_ctx.isTillane() ? "EdSalerLoginExit" : "EdSalerContractExit";
+    bool known = false;
+    m_ctx.guardedVoid(at(name), 0, [&] {
+        const QString code = contract.trimmed();
+        // A contract that is not known leaves no customer behind: no line can be added then.
+        m_customer.clear();
+        m_customerName.clear();
+        m_customerKnown = false;
+        m_clients.clear();
+        m_client.clear();
+        m_clientName.clear();
+        m_clientAddress.clear();
+        if (!m_ctx.isTillane() && code.isEmpty())
+            return;
+        SaleLookups lookups(m_ctx);
+        QString description;
+        if (code.isEmpty() || !lookups.GetContractDescription(code, description)) {
+            m_ctx.prompt().message(Msg::text(Msg::UnknowContractCode));
+            return;
+        }
+        known = true;
+        m_customer = code;
+        m_customerName = description;
+        m_customerKnown = true;
+        m_clients = lookups.GetContractClients(code);
+        if (!m_clients.isEmpty())
+            setClient(m_clients.first());
+    });
+    return known;
+}
+
+void SaleCore::setClient(const QString& client) {
+    m_ctx.guardedVoid(at("CbClientChange"), 0, [&] {
+        m_client = client.trimmed();
+        m_clientName.clear();
+        m_clientAddress.clear();
+        if (!m_client.isEmpty())
+            SaleLookups(m_ctx).GetClientData(m_client, m_clientName, m_clientAddress);
+    });
+}
+
+bool SaleCore::setTransaction(const QString& description) {
+    bool applied = false;
+    m_ctx.guardedVoid(at("CbSaleTransChange"), 0, [&] {
+        const QString transaction = description.trimmed();
+        if (transaction.isEmpty())
+            return;
+        if (!AccessControl(m_ctx).IsAuthTransForUser(QStringLiteral("SALE"), transaction,
+                                                     m_ctx.values().CurrentUserLogin)) {
+            m_ctx.prompt().message(Msg::text(Msg::NotAuthorisedTransaction));
+            return;
+        }
+        QString saleType;
+        QString payMode;
+        SaleLookups(m_ctx).GetSaleTransInfo(transaction, saleType, payMode);
+        // Lines of another kind cannot stay on the sale: the cashier removes them first.
+        if (!m_lines.isEmpty() && saleType != m_transSaleType) {
+            m_ctx.prompt().message(Msg::text(Msg::TransactionChangeWithLines));
+            return;
+        }
+        m_transaction = transaction;
+        m_payMode = payMode;
+        applySaleType(saleType);
+        applied = true;
+    });
+    return applied;
+}
+
+void SaleCore::applySaleType(const QString& code) {
+    m_transSaleType = code;
+    if (code == Code::InvCashSale || code == Code::InvIndirectSale) {
+        m_saleType = code == Code::InvCashSale ? Code::CashSale : Code::IndirectSale;
+        if (m_mode == kInsert)
+            m_billed = false;
+        m_proforma = false;
+    } else if (code == Code::InvDebitNote || code == Code::InvDeposit) {
+        m_saleType = code;
+        m_proforma = false;
+        if (code == Code::InvDeposit) {
+            m_paid = 0;
+            m_billed = false;
+        }
+    } else if (code == Code::InvProforma) {
+        m_saleType = code;
+        m_proforma = true;
+        m_billed = false;
+    } else if (!code.isEmpty()) {
+        m_saleType = code;
+        m_proforma = false;
+    }
+    m_ctx.values().CurrentSaleType = m_saleType;
+    if (m_claim)
+        m_claim->update(m_saleType, m_stockIssue);
+    computeFees();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines
+
+SaleCore::Product SaleCore::showProduct(const QString& code) {
+    Product p;
+    p.code = code.trimmed();
+    m_ctx.guardedVoid(at("CbProductExit"), 0, [&] {
+        if (p.code.isEmpty())
+            return;
+        Pricing pricing(m_ctx);
+        p.name = pricing.GetProductName(p.code, p.known);
+        if (!p.known) {
+            m_ctx.prompt().message(Msg::text(Msg::UnknownProduct).arg(p.code));
+            return;
+        }
+        p.tariff = pricing.GetProductTariff(p.code);
+        p.taxGroup = pricing.GetProductTaxGroup(p.code);
+        p.serialized = SerialRanges(m_ctx).IsSerializedProd(p.code);
+        // An indirect sale sells what the transfer line still holds.
+        if (m_saleType == Code::IndirectSale) {
+            for (const TransferLine& t : m_transfer) {
+                if (t.product == p.code)
+                    p.available = t.available();
+            }
+        } else if (!m_bin.isEmpty()) {
+            p.available = m_ctx.db()
+                              .scalar(QStringLiteral("SELECT SUM(Quantity) FROM Stock WHERE "
+                                                     "ProdCode = ? AND WH_Code = ? AND "
+                                                     "Bin_Code = ? AND Status = ?"),
+                                      {p.code, m_warehouse, m_bin, Code::Available})
+                              .toDouble();
+        }
+        if (p.available <= 0 && !m_proforma)
+            p.stockMessage = Msg::text(Msg::NoStockAvailable);
+        if (p.serialized && !m_bin.isEmpty())
+            p.firstSerial = m_ctx.db()
+                                .scalar(QStringLiteral("SELECT SerialNo FROM Stock_SN WHERE "
+                                                       "ProdCode = ? AND Status = ? AND "
+                                                       "WH_Code = ? AND Bin_Code = ? ORDER BY "
+                                                       "ItemNo ASC LIMIT 1"),
+                                        {p.code, Code::Available, m_warehouse, m_bin})
+                                .toString();
+    });
+    m_product = p;
+    return p;
+}
+
+bool SaleCore::chooseTransfer(const QString& transfer) {
+    return m_ctx.guarded(at("CbStockIssueChange"), 0, false, [&] {
+        if (m_stockIssueLocked && transfer.trimmed() != m_stockIssue)
+            return false; // the sale's lines came from the transfer already chosen
+        m_transfer.clear();
+        bool ok = false;
+        const int issue = transfer.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        m_stockIssue = transfer.trimmed();
+        QSqlQuery q = m_ctx.db().query(
+            QStringLiteral("SELECT Stock_Move_Head.To_WH, Stock_Move_Head.To_Bin, "
+                           "Stock_Move_Det.ProductCode, Stock_Move_Det.Quantity, "
+                           "Stock_Move_Det.QtySelected, Stock_Move_Det.QtyDeclared, "
+                           "Stock_Move_Det.QtyReturned, Stock_Move_Det.TariffCode, "
+                           "Stock_Move_Det.TaxGroup FROM Stock_Move_Head, Stock_Move_Det WHERE "
+                           "Stock_Move_Head.OperNo = ? AND Stock_Move_Head.OperNo = "
+                           "Stock_Move_Det.OperNo ORDER BY Stock_Move_Det.ProductCode"),
+            {issue});
+        bool first = true;
+        while (q.next()) {
+            if (first) {
+                // An indirect sale sells from where the transfer went.
+                m_warehouse = q.value(0).toString();
+                m_bin = q.value(1).toString();
+                if (!m_bins.contains(m_bin))
+                    m_bins << m_bin;
+                first = false;
+            }
+            TransferLine t;
+            t.product = q.value(2).toString();
+            t.quantity = q.value(3).toDouble();
+            t.selected = q.value(4).toDouble();
+            t.declared = q.value(5).toDouble();
+            t.returned = q.value(6).toDouble();
+            t.tariff = q.value(7).toString();
+            t.taxGroup = q.value(8).toString();
+            m_transfer << t;
+        }
+        if (m_claim)
+            m_claim->update(m_saleType, m_stockIssue);
+        return true;
+    });
+}
+
+SaleCore::Product SaleCore::takeTransferLine(int row) {
+    if (row < 0 || row >= m_transfer.size())
+        return m_product;
+    const TransferLine t = m_transfer.at(row);
+    Product p = showProduct(t.product);
+    m_ctx.guardedVoid(at("DBGTransferDetCellClick"), 0, [&] {
+        p.tariff = t.tariff;
+        p.taxGroup = t.taxGroup;
+        p.available = t.available();
+        p.stockMessage = p.available > 0 ? QString() : Msg::text(Msg::NoStockAvailable);
+    });
+    m_product = p;
+    return p;
+}
+
+bool SaleCore::checkLine(int quantity, const QString& firstSerial) {
+    const Product& p = m_product;
+    if (!isOpen())
+        return false;
+    if (p.code.isEmpty())
+        return refuse(Msg::text(Msg::MandatoryFieldMissing));
+    if (!p.known)
+        return refuse(Msg::text(Msg::UnknownProduct).arg(p.code));
+    if (!m_customerKnown)
+        return refuse(Msg::text(Msg::CustomerContractFirst));
+    // Sale types without lines take their amount in the amount field.
+    if (m_saleType != Code::CashSale && m_saleType != Code::IndirectSale &&
+        m_saleType != Code::Proforma)
+        return refuse(Msg::text(Msg::NoLinesForThisSaleType));
+    if (m_saleType == Code::IndirectSale && !m_proforma && m_stockIssue.isEmpty())
+        return refuse(Msg::text(Msg::NoTransferChosen));
+    if (quantity <= 0 || quantity > kMaxQuantity)
+        return refuse(Msg::text(Msg::QuantityOutOfRange).arg(kMaxQuantity));
+    // A proforma is only priced: nothing is taken from the stock, no serial number is needed.
+    if (m_proforma)
+        return true;
+    if (p.serialized && firstSerial.trimmed().isEmpty())
+        return refuse(Msg::text(Msg::MandatoryFieldMissing));
+    if (p.available < double(quantity))
+        return refuse(Msg::text(Msg::NotEnoughItem));
+    return true;
+}
+
+bool SaleCore::addLine(const QString& quantityText, const QString& firstSerial) {
+    bool added = false;
+    m_ctx.guardedVoid(at("EdSaleQtyExit"), 0, [&] {
+        bool ok = false;
+        const qint64 typed = quantityText.trimmed().toLongLong(&ok);
+        const int quantity = ok && typed > 0 && typed <= kMaxQuantity ? int(typed) : -1;
+        if (quantityText.trimmed().isEmpty()) {
+            m_ctx.prompt().message(Msg::text(Msg::MandatoryFieldMissing));
+            return;
+        }
+        if (!checkLine(quantity, firstSerial))
+            return;
+        if (m_claim && !m_claim->stillHeld()) {
+            m_ctx.prompt().message(Msg::text(Msg::SaleGivenBackMeanwhile));
+            return;
+        }
+        const double unitPrice =
+            Pricing(m_ctx).GetUnitPrice(m_product.code, m_product.tariff, m_customer, quantity);
+        added = recordLine(quantity, m_proforma ? QString() : firstSerial.trimmed(), unitPrice);
+        if (added) {
+            m_lastProduct = m_product.code;
+            m_lastUnitPrice = unitPrice;
+            if (m_saleType == Code::IndirectSale && !m_proforma) {
+                m_stockIssueLocked = true;
+                chooseTransfer(m_stockIssue);
+            }
+        }
+    });
+    reload();
+    // What is left of the product, and where its next line starts.
+    if (added && !m_proforma) {
+        const double left = m_product.available - int(quantityText.trimmed().toLongLong());
+        showProduct(m_product.code);
+        m_product.available = left;
+        if (left > 0)
+            m_product.stockMessage.clear();
+    }
+    return added;
+}
+
+bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitPrice) {
+    Db& db = m_ctx.db();
+    const QString product = m_product.code;
+    AppContext::DeferredMessages hold(m_ctx);
+    try {
+        db.transaction([&] {
+            // A product already in the sale at that price adds to its line.
+            const QVariant stored = db.scalar(
+                QStringLiteral("SELECT Quantity FROM Tmp_Invoice_Det WHERE TransID = ? AND "
+                               "ProductCode = ? AND UnitPrice = ?"),
+                {m_transId, product, unitPrice});
+            const int quantityBefore = stored.isValid() ? stored.toInt() : 0;
+            const bool merged = stored.isValid();
+            if (merged && qint64(quantityBefore) + quantity > kMaxQuantity) {
+                m_ctx.prompt().message(Msg::text(Msg::QuantityOutOfRange).arg(kMaxQuantity));
+                throw LineAbandoned{};
+            }
+            const int lineQuantity = quantityBefore + quantity;
+            Taxes::LineValue value;
+            if (merged)
+                db.exec(QStringLiteral("DELETE FROM Tmp_OperTax_Det WHERE TransID = ? AND "
+                                       "ProductCode = ?"),
+                        {m_transId, product});
+            if (!Taxes(m_ctx).ValoriseStockIssueLine(m_transId, lineQuantity, product, unitPrice,
+                                                     m_customer, m_client, m_product.taxGroup,
+                                                     QString(), value))
+                throw LineAbandoned{};
+            StockMovements::SaleLine line;
+            line.ProductCode = product;
+            line.ProdStatus = Code::Available;
+            line.FstSerialNo = firstSerial;
+            line.TariffCode = m_product.tariff;
+            line.TaxGroup = m_product.taxGroup;
+            line.DiscMode = value.DiscMode;
+            line.Quantity = lineQuantity;
+            line.UnitPrice = unitPrice;
+            line.GrossAmount = value.GrossAmount;
+            line.TaxAmount = value.TaxAmount;
+            line.Discount = value.Discount;
+            line.DiscAmount = value.DiscAmount;
+            line.NetAmount = value.NetAmount;
+            StockMovements moves(m_ctx);
+            if (merged) {
+                if (!moves.ReplaceSaleDetInTmptable(m_transId, line))
+                    throw LineAbandoned{};
+                // The product's other lines keep their taxes.
+                QSqlQuery others = db.query(
+                    QStringLiteral("SELECT TaxGroup, GrossAmount, DiscAmount FROM Tmp_Invoice_Det "
+                                   "WHERE TransID = ? AND ProductCode = ? AND UnitPrice <> ?"),
+                    {m_transId, product, unitPrice});
+                Taxes taxes(m_ctx);
+                while (others.next()) {
+                    double total = 0;
+                    if (!taxes.ApplicateTaxGroup(
+                            m_transId, others.value(0).toString(), m_customer, product, m_client,
+                            others.value(1).toDouble() - others.value(2).toDouble(), total))
+                        throw LineAbandoned{};
+                }
+            } else if (!moves.SaveSaleDetToTmptable(m_transId, line)) {
+                throw LineAbandoned{};
+            }
+            if (m_proforma)
+                return;
+            QVector<SerialRanges::Range> taken;
+            if (m_product.serialized) {
+                bool ok = true;
+                SerialRanges(m_ctx).SaveSaleSerialNo(m_transId, m_saleType, product, firstSerial,
+                                                     Code::Available, m_warehouse, m_bin, quantity,
+                                                     unitPrice, ok, &taken);
+                if (!ok)
+                    throw LineAbandoned{};
+            }
+            if (m_saleType == Code::CashSale) {
+                if (!moves.SaveCashSaleTransfer(m_transId, product, taken))
+                    throw LineAbandoned{};
+            } else if (m_saleType == Code::IndirectSale) {
+                bool ok = true;
+                moves.UpdateStockTransferQty(m_stockIssue, product, QStringLiteral("QtySelected"),
+                                             QStringLiteral("ADD"), quantity, ok);
+                if (!ok)
+                    throw LineAbandoned{};
+            }
+        });
+    } catch (const LineAbandoned&) {
+        return false;
+    }
+    return true;
+}
+
+void SaleCore::rebuildTaxes(const QString& product) {
+    Db& db = m_ctx.db();
+    db.exec(QStringLiteral("DELETE FROM Tmp_OperTax_Det WHERE TransID = ? AND ProductCode = ?"),
+            {m_transId, product});
+    QSqlQuery rest =
+        db.query(QStringLiteral("SELECT TaxGroup, GrossAmount, DiscAmount FROM Tmp_Invoice_Det "
+                                "WHERE TransID = ? AND ProductCode = ?"),
+                 {m_transId, product});
+    Taxes taxes(m_ctx);
+    while (rest.next()) {
+        double total = 0;
+        if (!taxes.ApplicateTaxGroup(m_transId, rest.value(0).toString(), m_customer, product,
+                                     m_client, rest.value(1).toDouble() - rest.value(2).toDouble(),
+                                     total))
+            throw LineAbandoned{};
+    }
+}
+
+bool SaleCore::removeLine(int row, bool ask) {
+    if (!isOpen() || row < 0 || row >= m_lines.size())
+        return false;
+    const Line line = m_lines.at(row);
+    if (ask && !m_ctx.prompt().confirm(Msg::text(Msg::RemoveLineQuestion)
+                                           .arg(line.product)
+                                           .arg(line.quantity)
+                                           .arg(amountText(line.unitPrice))))
+        return false;
+    bool removed = false;
+    m_ctx.guardedVoid(at("RemoveSaleItem"), 0, [&] {
+        Db& db = m_ctx.db();
+        AppContext::DeferredMessages hold(m_ctx);
+        const bool serialized = SerialRanges(m_ctx).IsSerializedProd(line.product);
+        try {
+            db.transaction([&] {
+                StockMovements moves(m_ctx);
+                if (!m_proforma) {
+                    if (m_saleType == Code::CashSale && serialized) {
+                        // The line's items go back to the counts of the stock issues they came
+                        // from.
+                        QVector<SerialRanges::Range> given;
+                        QSqlQuery q = db.query(
+                            QStringLiteral("SELECT FstItemNo, LastItemNo, Quantity FROM "
+                                           "Tmp_Invoice_SN WHERE TransID = ? AND ProductCode = ? "
+                                           "AND UnitPrice = ?"),
+                            {m_transId, line.product, line.unitPrice});
+                        while (q.next()) {
+                            SerialRanges::Range r;
+                            r.FstItemNo = q.value(0).toLongLong();
+                            r.LastItemNo = q.value(1).toLongLong();
+                            r.Quantity = q.value(2).toLongLong();
+                            given << r;
+                        }
+                        if (!given.isEmpty() &&
+                            !moves.RemoveCashSaleTransfer(m_transId, line.product, given))
+                            throw LineAbandoned{};
+                    } else if (m_saleType == Code::IndirectSale) {
+                        bool ok = true;
+                        moves.UpdateStockTransferQty(m_stockIssue, line.product,
+                                                     QStringLiteral("QtySelected"),
+                                                     QStringLiteral("REMOVE"), line.quantity, ok);
+                        if (!ok)
+                            throw LineAbandoned{};
+                    }
+                }
+                if (serialized && !SerialRanges(m_ctx).DeleteSalesItemsSerie(
+                                      m_transId, line.product, line.unitPrice))
+                    throw LineAbandoned{};
+                if (!moves.DeleteSalesDetails(m_transId, line.product, line.unitPrice) ||
+                    !moves.DeleteStockMoveDetails(m_transId, line.product))
+                    throw LineAbandoned{};
+                // The tax details of the product are those of its remaining lines.
+                rebuildTaxes(line.product);
+            });
+            removed = true;
+        } catch (const LineAbandoned&) {
+        }
+    });
+    reload();
+    if (m_saleType == Code::IndirectSale && !m_proforma) {
+        if (m_lines.isEmpty())
+            m_stockIssueLocked = false;
+        chooseTransfer(m_stockIssue);
+    }
+    if (removed && !m_product.code.isEmpty())
+        showProduct(m_product.code);
+    return removed;
+}
+
+void SaleCore::reload() {
+    m_ctx.guardedVoid(at("DisplaySaleDetail"), 0, [&] {
+        QVector<Line> lines;
+        if (m_transId > 0) {
+            QSqlQuery q = m_ctx.db().query(
+                QStringLiteral("SELECT ProductCode, UnitPrice, Quantity, FstSerialNo, GrossAmount, "
+                               "TaxGroup, TaxAmount, DiscCode, DiscAmount, NetAmount FROM "
+                               "Tmp_Invoice_Det WHERE TransID = ? ORDER BY ProductCode, UnitPrice"),
+                {m_transId});
+            while (q.next()) {
+                Line l;
+                l.product = q.value(0).toString();
+                l.unitPrice = q.value(1).toDouble();
+                l.quantity = q.value(2).toInt();
+                l.firstSerial = q.value(3).toString();
+                l.gross = q.value(4).toDouble();
+                l.taxGroup = q.value(5).toString();
+                l.tax = q.value(6).toDouble();
+                l.discCode = q.value(7).toString();
+                l.discount = q.value(8).toDouble();
+                l.net = q.value(9).toDouble();
+                lines << l;
+            }
+        }
+        m_lines = lines;
+    });
+    // The totals are those of the stored lines (amount-only sales keep the amount typed).
+    if (m_saleType == Code::CashSale || m_saleType == Code::IndirectSale ||
+        m_saleType == Code::Proforma || m_saleType.isEmpty()) {
+        double gross = 0, tax = 0, discount = 0, net = 0;
+        for (const Line& l : m_lines) {
+            gross += l.gross;
+            tax += l.tax;
+            discount += l.discount;
+            net += l.net;
+        }
+        const int digits = std::max(m_ctx.values().DecimalDigits, 6);
+        m_gross = ValueFormats::roundTo(gross, digits);
+        m_tax = ValueFormats::roundTo(tax, digits);
+        m_discount = ValueFormats::roundTo(discount, digits);
+        m_net = ValueFormats::roundTo(net, digits);
+    }
+    computeFees();
+}
+
+int SaleCore::lastLineRow() const {
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines.at(i).product == m_lastProduct && m_lines.at(i).unitPrice == m_lastUnitPrice)
+            return i;
+    }
+    return m_lines.isEmpty() ? -1 : int(m_lines.size()) - 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Payment
+
+void SaleCore::computeFees() {
+    m_ctx.guardedVoid(at("UpdateSaleCumul"), 0, [&] {
+        m_fees = ValueFormats::roundTo(CollectionFees(m_ctx).GetCollectionFees(m_payMode, m_net),
+                                       m_ctx.values().DecimalDigits);
+    });
+    computeChange();
+}
+
+void SaleCore::computeChange() {
+    m_ctx.guardedVoid(at("EdNetToPayChange"), 0, [&] {
+        if (m_net == 0 || m_paid == 0) {
+            m_change = 0;
+            return;
+        }
+        const double base = m_paid >= m_net ? m_net : m_paid;
+        m_fees = ValueFormats::roundTo(CollectionFees(m_ctx).GetCollectionFees(m_payMode, base),
+                                       m_ctx.values().DecimalDigits);
+        m_change = ValueFormats::roundTo(m_paid - balance() - m_fees, 9);
+    });
+}
+
+void SaleCore::setNetAmount(double amount) {
+    m_gross = amount;
+    m_tax = 0;
+    m_discount = 0;
+    m_net = m_gross + m_tax - m_discount;
+    computeFees();
+}
+
+void SaleCore::setPaidAmount(double amount) {
+    m_paid = amount;
+    computeChange();
+}
+
+void SaleCore::paidAmountLeft() {
+    m_ctx.guardedVoid(at("EdPaidAmountExit"), 0, [&] {
+        if (m_paid == 0)
+            m_fees = 0;
+        if (m_saleType == Code::CreditNote) {
+            m_gross = m_paid;
+            m_tax = 0;
+            m_discount = 0;
+            m_net = m_paid;
+        }
+    });
+}

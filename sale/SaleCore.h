@@ -1,0 +1,216 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class AppContext;
+class SaleClaim;
+
+// One open sale, without a window: who sells, to whom, under which transaction, its lines
+// (priced, stored in the temporary sale tables of its TransID with their serial items reserved,
+// each line as one unit), its totals, collection fees, balance and change. The sale screens bind
+// their fields to it; a test, a benchmark or a load driver runs it alone. Every refusal reaches
+// the cashier through the context's prompts, in words that say what to do.
+class SaleCore {
+public:
+    // The largest quantity of one line; the screens let no larger number be typed.
+    static constexpr int kMaxQuantity = 1000000;
+
+    struct Line {
+        QString product;
+        double unitPrice = 0;
+        int quantity = 0;
+        QString firstSerial;
+        double gross = 0;
+        QString taxGroup;
+        double tax = 0;
+        QString discCode;
+        double discount = 0;
+        double net = 0;
+    };
+    // A line of the stock transfer an indirect sale takes its stock from.
+    struct TransferLine {
+        QString product;
+        double quantity = 0;
+        double selected = 0;
+        double declared = 0;
+        double returned = 0;
+        QString tariff;
+        QString taxGroup;
+        double available() const { return quantity - (declared + selected + returned); }
+    };
+    // What the screen shows of the product being entered.
+    struct Product {
+        QString code;
+        QString name;
+        QString tariff;
+        QString taxGroup;
+        bool known = false;
+        bool serialized = false;
+        double available = 0;
+        QString firstSerial;
+        QString stockMessage; // "No Stock available for this item !" when there is none
+    };
+
+    // Where the sale's log lines say they come from ("TMainForm", "TFSales").
+    SaleCore(AppContext& ctx, QString className);
+    ~SaleCore();
+    SaleCore(const SaleCore&) = delete;
+    SaleCore& operator=(const SaleCore&) = delete;
+
+    // Start and end ----------------------------------------------------------------------------
+    // Opens a new sale: a new TransID held by this till, the last seller and customer of the
+    // workstation. False (with one clear message) when no sale could be started: nothing is
+    // open then and TransID is 0.
+    bool start();
+    // Gives back everything the sale took (items, transfer quantities, temporary rows) after
+    // the cashier confirms; false when she declines or when the give-back failed.
+    bool cancel(bool ask = true);
+    // Before the sale is left for another (a new sale, leaving the program): a sale with lines
+    // is given back after the cashier confirms. False: she wants to stay on it.
+    bool leave();
+    // The sale was recorded elsewhere: drop this till's hold without giving anything back.
+    void finished();
+    bool isOpen() const { return m_transId > 0 && m_mode == QLatin1String("dsInsert"); }
+
+    // Seller, customer, transaction -----------------------------------------------------------
+    // False for an unknown contract (the cashier was told; the field should be cleared).
+    bool setSeller(const QString& contract);
+    void setWarehouse(const QString& warehouse);
+    void setBin(const QString& bin) { m_bin = bin.trimmed(); }
+    void setPaydesk(const QString& paydesk);
+    bool setCustomer(const QString& contract);
+    void setClient(const QString& client);
+    // Checks the cashier's right to the transaction and applies its sale type and pay mode;
+    // false when refused (state unchanged).
+    bool setTransaction(const QString& description);
+    void setPayMode(const QString& payMode) { m_payMode = payMode; }
+
+    // Lines ------------------------------------------------------------------------------------
+    // Looks the product up and keeps it as the one being entered.
+    Product showProduct(const QString& code);
+    // The stock transfer of an indirect sale: its lines; the warehouse and bin follow it.
+    bool chooseTransfer(const QString& transfer);
+    // Takes a transfer line as the product to sell.
+    Product takeTransferLine(int row);
+    // Prices, stores and reserves a line of the product shown; the quantity as typed. A product
+    // already in the sale at the same price adds to that line. False when refused (told) or
+    // failed (logged): nothing of the line remains.
+    bool addLine(const QString& quantityText, const QString& firstSerial);
+    // Removes the line after the cashier confirms (unless ask is false).
+    bool removeLine(int row, bool ask = true);
+    // Reloads the lines and the totals from the stored lines.
+    void reload();
+
+    // Payment ----------------------------------------------------------------------------------
+    // The amount of a debit note or a deposit.
+    void setNetAmount(double amount);
+    // The amount handed over: fees, balance and change follow.
+    void setPaidAmount(double amount);
+    // Leaving the paid field: fees 0 for nothing paid; a credit note takes the amount.
+    void paidAmountLeft();
+
+    // State -------------------------------------------------------------------------------------
+    int TransID() const { return m_transId; }
+    const QString& SaleMode() const { return m_mode; }
+    const QString& CurrentSaleType() const { return m_saleType; }
+    const QString& transactionSaleType() const { return m_transSaleType; }
+    bool ProformaMode() const { return m_proforma; }
+    bool SaleBilled() const { return m_billed; }
+    const QString& CurrentPaydesk() const { return m_paydesk; }
+    const QString& payMode() const { return m_payMode; }
+    const QString& transaction() const { return m_transaction; }
+    const QString& stockIssue() const { return m_stockIssue; }
+    bool stockIssueLocked() const { return m_stockIssueLocked; }
+
+    const QString& seller() const { return m_seller; }
+    const QString& warehouse() const { return m_warehouse; }
+    const QString& bin() const { return m_bin; }
+    const QStringList& bins() const { return m_bins; }
+    const QStringList& stockIssues() const { return m_stockIssues; }
+    const QString& customer() const { return m_customer; }
+    const QString& customerName() const { return m_customerName; }
+    bool customerKnown() const { return m_customerKnown; }
+    const QStringList& clients() const { return m_clients; }
+    const QString& client() const { return m_client; }
+    const QString& clientName() const { return m_clientName; }
+    const QString& clientAddress() const { return m_clientAddress; }
+    const Product& product() const { return m_product; }
+
+    const QVector<Line>& lines() const { return m_lines; }
+    const QVector<TransferLine>& transferLines() const { return m_transfer; }
+    // The row of the line last added to, for the screen to select; -1 when none.
+    int lastLineRow() const;
+    double lastUnitPrice() const { return m_lastUnitPrice; }
+
+    double SaleGross() const { return m_gross; }
+    double SaleTax() const { return m_tax; }
+    double SaleDiscount() const { return m_discount; }
+    double SaleNet() const { return m_net; }
+    double SalePaid() const { return m_salePaid; }
+    double paidAmount() const { return m_paid; }
+    double fees() const { return m_fees; }
+    double balance() const { return m_net - m_salePaid; }
+    double change() const { return m_change; }
+
+private:
+    QString at(const char* operation) const;
+    void clear();
+    void restoreLastSellerAndCustomer();
+    void applySaleType(const QString& code);
+    bool checkLine(int quantity, const QString& firstSerial);
+    bool recordLine(int quantity, const QString& firstSerial, double unitPrice);
+    bool giveBack();
+    void rebuildTaxes(const QString& product);
+    void computeFees();
+    void computeChange();
+    bool refuse(const QString& text);
+    QString amountText(double value) const;
+
+    AppContext& m_ctx;
+    QString m_className;
+    std::unique_ptr<SaleClaim> m_claim;
+
+    QString m_mode = QStringLiteral("dsBrowse");
+    int m_transId = 0;
+    QString m_saleType;
+    QString m_transSaleType;
+    QString m_transaction;
+    QString m_payMode;
+    bool m_proforma = false;
+    bool m_billed = false;
+    QString m_paydesk;
+    QString m_stockIssue;
+    bool m_stockIssueLocked = false;
+
+    QString m_seller;
+    QString m_warehouse;
+    QString m_bin;
+    QStringList m_bins;
+    QStringList m_stockIssues;
+    QString m_customer;
+    QString m_customerName;
+    bool m_customerKnown = false;
+    QStringList m_clients;
+    QString m_client;
+    QString m_clientName;
+    QString m_clientAddress;
+
+    Product m_product;
+    QVector<Line> m_lines;
+    QVector<TransferLine> m_transfer;
+    QString m_lastProduct;
+    double m_lastUnitPrice = 0;
+
+    double m_gross = 0;
+    double m_tax = 0;
+    double m_discount = 0;
+    double m_net = 0;
+    double m_salePaid = 0;
+    double m_paid = 0;
+    double m_fees = 0;
+    double m_change = 0;
+};
