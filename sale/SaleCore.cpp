@@ -138,13 +138,16 @@ bool SaleCore::giveBack() {
     const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils."), 0, [&] {
         // Everything of the sale is given back together, or nothing is.
         db.transaction([&] {
+            // An indirect sale without a transfer has taken nothing from one.
+            const bool transfer = m_saleType != Code::IndirectSale || !m_stockIssue.isEmpty();
             if (!m_proforma) {
                 if (!SerialRanges(m_ctx).CancelSaleReservation(m_transId))
                     throw Failure(QStringLiteral("The items of sale %1 could not be given back")
                                       .arg(m_transId));
                 bool ok = true;
-                StockMovements(m_ctx).UpdateTransferQtyAfterSale(m_transId, m_saleType,
-                                                                 m_stockIssue, false, ok);
+                if (transfer)
+                    StockMovements(m_ctx).UpdateTransferQtyAfterSale(m_transId, m_saleType,
+                                                                     m_stockIssue, false, ok);
                 if (!ok)
                     throw Failure(QStringLiteral("The transfer quantities of sale %1 could not "
                                                  "be given back")

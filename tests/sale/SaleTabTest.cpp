@@ -6,6 +6,7 @@
 #include "core/ParamsFile.h"
 #include "refdata/RefDataCache.h"
 #include "sale/SaleScreen.h"
+#include "support/ShopFixture.h"
 #include "support/TestContext.h"
 
 #include <QCheckBox>
@@ -43,73 +44,8 @@ protected:
         m_previous = QDir::currentPath();
         tc = std::make_unique<TestContext>(std::get<0>(GetParam()), std::get<1>(GetParam()));
         QDir::setCurrent(tc->folder());
-        Db& db = tc->db();
-        const char* rows[] = {
-            "INSERT INTO Parametres (DecimalDigits, BaseCurr) VALUES (2, 'XAF')",
-            "INSERT INTO PayMode VALUES ('CH', 'Cash'), ('MM', 'Mobile money')",
-            "INSERT INTO Currency (CurCode) VALUES ('XAF')",
-            "INSERT INTO Products (ProdCode, TariffCode, TaxGroup, DayCateg, Serialized) VALUES "
-            "('SIM', 'T1', 'G1', 'DC1', 'Y'), ('HEADSET', 'T1', 'G1', 'DC1', 'N')",
-            "INSERT INTO Tariff_Head VALUES ('T1', 'Retail', 'PRODUCT')",
-            "INSERT INTO Tariff_Details VALUES ('T1', 1, 9, 100, 80), ('T1', 10, 999, 90, 70)",
-            "INSERT INTO DayCateg VALUES ('DC1', 'Every day', 1, 1, 1, 1, 1, 1, 1)",
-            "INSERT INTO Tax (TaxCode, RateValue) VALUES ('VAT', 10)",
-            "INSERT INTO TaxGroup_Det VALUES ('G1', 'VAT', 'ORIGIN', 10, 1)",
-            "INSERT INTO Warehouse VALUES ('W1', 'Counter'), ('W2', 'Back room')",
-            "INSERT INTO Bin (WH_Code, Bin_Code) VALUES ('W1', 'B1'), ('W1', 'B2')",
-            "INSERT INTO Contract (ContNo, ContCateg, Description) VALUES "
-            "('SLR001', 'STAFF', 'Counter seller'), ('WALKIN', 'RETAIL', 'Walk-in customers'), "
-            "('NOCLT', 'RETAIL', 'No client yet')",
-            "INSERT INTO Client (Code, ContNo, FirstName, Address) VALUES "
-            "('CASH', 'WALKIN', 'Walk-in', 'Akwa, Douala')",
-            "INSERT INTO Sales_Transact (Numb, Description, SaleType, PayModCode) VALUES "
-            "(1, 'Cash Sale', 'CS', 'CH'), (2, 'Indirect Sale', 'IS', 'CH'), "
-            "(3, 'Proforma', 'PF', 'CH'), (4, 'Mobile Money Sale', 'CS', 'MM'), "
-            "(5, 'Refund', 'CS', 'CH')",
-            "INSERT INTO Groups_Members VALUES ('QZK', 'CASHIERS')",
-            "INSERT INTO GroupsAuth_Trans VALUES ('CASHIERS', 'SALE', 1), ('CASHIERS', 'SALE', 2), "
-            "('CASHIERS', 'SALE', 3), ('CASHIERS', 'SALE', 4)",
-            "INSERT INTO Collection_Fees VALUES ('MMF', 'Rate', 'MM')",
-            "INSERT INTO CollFees_Details VALUES ('MMF', 0, 1000, 2)",
-            "INSERT INTO Stock VALUES ('SIM', 'W1', 'B1', 'AVAILABLE', 30), "
-            "('HEADSET', 'W1', 'B1', 'AVAILABLE', 5)",
-            "INSERT INTO Stock_Move_Head (OperNo, MoveType, ContNo, To_WH, To_Bin) VALUES "
-            "(500, 'WHS', 'SLR001', 'W1', 'B1')",
-            "INSERT INTO Stock_Move_Det (OperNo, ProductCode, Quantity, QtySelected, QtyDeclared, "
-            "QtyReturned, TariffCode, TaxGroup) VALUES (500, 'SIM', 10, 0, 0, 0, 'T1', 'G1')",
-            "INSERT INTO Stock_Move_SN (OperNo, ProductCode, FstSerialNo, LastSerialNo, "
-            "FstItemNo, LastItemNo) VALUES (500, 'SIM', '0001', '0010', 1, 10)",
-        };
-        for (const char* sql : rows)
-            db.exec(sql);
-        QVariantList band{QStringLiteral("DC1"), 1};
-        for (int h = 0; h < 24; ++h)
-            band << 1;
-        db.exec("INSERT INTO TimeBand VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                band);
-        db.transaction([&] {
-            for (int i = 1; i <= 30; ++i)
-                db.exec("INSERT INTO Stock_SN VALUES (?, 'SIM', 'W1', 'B1', 'AVAILABLE', ?)",
-                        {i, QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'))});
-        });
-        ctx().values().DecimalDigits = 2;
-        ctx().values().BaseCurr = QStringLiteral("XAF");
-
-        // The workstation remembers the counter seller and the walk-in customer.
-        QFile path(QDir(tc->folder()).filePath("PathConfig.xml"));
-        ASSERT_TRUE(path.open(QIODevice::WriteOnly));
-        path.write("<P><ParamsFile>Params.xml</ParamsFile></P>");
-        path.close();
-        QFile file(QDir(tc->folder()).filePath("Params.xml"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<Params><LastSaler><ContractCode/><Login/><WHCode/><BINCode/><Paydesk/>"
-                   "</LastSaler><LastClient><ContractCode/><Code/><SaleTransact/></LastClient>"
-                   "</Params>");
-        file.close();
-        ParamsFile params(ctx());
-        ASSERT_TRUE(params.SaveLastSalerInfos({"QZK", "SLR001", "W1", "PDK01", "B1"}));
-        ASSERT_TRUE(params.SaveLastClientInfos({"WALKIN", "CASH", "Cash Sale"}));
+        addShop(*tc);
+        rememberCounterAndWalkIn(*tc);
 
         form = std::make_unique<TMainForm>(ctx());
         if (ctx().isTillane()) {
@@ -221,8 +157,8 @@ TEST_P(SaleTabTest, LinesReserveTheirItemsAndTheTotalsFollowTheStoredLines) {
     QTest::keyClicks(w("EdSaleQty"), "3");
     screen->EdSaleQtyExit();
     ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
-    EXPECT_EQ(gridRow(0),
-              QStringList({"SIM", "100.00", "3", "0001", "300.00", "G1", "30.00", "", "0.00", "330.00"}));
+    EXPECT_EQ(gridRow(0), QStringList({"SIM", "100.00", "3", "0001", "300.00", "G1", "30.00", "",
+                                       "0.00", "330.00"}));
     EXPECT_EQ(selectedItems(), 3);
     EXPECT_EQ(totals(), QStringList({"300.00", "30.00", "0.00", "330.00", "330.00"}));
     EXPECT_EQ(field("EdUnitPrice"), "100.00");
@@ -293,7 +229,7 @@ TEST_P(SaleTabTest, BadLinesAreRefusedAndLeaveNothingBehind) {
         const char* quantity;
         QString message;
     } cases[] = {
-        {"SIM", nullptr, "", mandatory},                             // no quantity
+        {"SIM", nullptr, "", mandatory},                                        // no quantity
         {"SIM", nullptr, "0", Msg::text(Msg::QuantityOutOfRange).arg(1000000)}, // zero
         {"SIM", nullptr, "31", notEnough},                           // more than the bin holds
         {"SIM", "", "2", mandatory},                                 // no first serial number
@@ -450,7 +386,7 @@ TEST_P(SaleTabTest, FeesBalanceAndChangeFollowThePayment) {
         const char* fees;
         const char* change;
     } cases[] = {
-        {"300", "4.40", "75.60"}, // fees on the net to pay
+        {"300", "4.40", "75.60"},   // fees on the net to pay
         {"100", "2.00", "-122.00"}, // fees on what is paid, change negative
         {"224.4", "4.40", "0.00"},
     };
