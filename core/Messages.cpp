@@ -317,6 +317,8 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP(
         "Messages",
         "No new item was taken over from the operator stock. Any error is written in MsgLog.txt."),
+    QT_TRANSLATE_NOOP("Messages", "The database is not available. Check the network or the "
+                                  "server, then try again; the work on the screen is kept."),
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == Count, "one text per identifier");
 

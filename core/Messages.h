@@ -316,6 +316,7 @@ enum Id : int {
     StockUpdate,
     StockUpdateDone,
     StockUpdateNothing,
+    DatabaseUnavailable,
     Count
 };
 
