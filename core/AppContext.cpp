@@ -1,5 +1,7 @@
 #include "AppContext.h"
 
+#include "Messages.h"
+
 #include <QGuiApplication>
 #include <QSettings>
 #include <QThread>
@@ -48,6 +50,33 @@ Db& AppContext::keld() {
 void AppContext::reportFailure(const QString& location, int number, const std::exception& e) {
     m_log.WriteErrorLog(location, failureMessage(e), QStringLiteral("1.0"), number,
                         QStringLiteral("Standard"));
+    if (auto* f = dynamic_cast<const Failure*>(&e); f && f->isOutage())
+        tellOutage(f->outageSource());
+}
+
+void AppContext::tellOutage(const std::shared_ptr<const ConnectionHealth>& source) {
+    // The outage already told goes on while none of its connections has succeeded since; a
+    // connection that is gone no longer counts.
+    bool over = true;
+    bool known = false;
+    for (const ToldOutage& told : m_outageTold) {
+        const auto health = told.source.lock();
+        if (!health)
+            continue;
+        if (health->successes() != told.successes) {
+            over = true;
+            break;
+        }
+        over = false;
+        known = known || health == source;
+    }
+    if (over) {
+        m_outageTold.clear();
+        known = false;
+        prompt().message(Msg::text(Msg::DatabaseUnavailable));
+    }
+    if (!known)
+        m_outageTold.push_back({source, source->successes()});
 }
 
 bool ReportOutput::toPdf() const {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Db;
 class QSettings;
@@ -116,10 +117,14 @@ public:
     template <class T, class F> T guarded(const QString& location, int number, T failValue, F&& fn);
     // The same for functions without a result: true when fn ran to its end.
     template <class F> bool guardedVoid(const QString& location, int number, F&& fn);
-    // Writes the log line for a caught error; used by the two helpers above.
+    // Writes the log line for a caught error; used by the two helpers above. A database outage
+    // (Failure::isOutage) is also told to the user, once: the message shows the first time, and
+    // again only after one of the failing connections has run a call successfully since.
     void reportFailure(const QString& location, int number, const std::exception& e);
 
 private:
+    void tellOutage(const std::shared_ptr<const ConnectionHealth>& source);
+
     // Forwards to the real prompt, holding plain messages back during a deferral.
     struct FrontPrompt : UserPrompt {
         explicit FrontPrompt(AppContext& c)
@@ -149,6 +154,13 @@ private:
     std::shared_ptr<Db> m_keld;
     std::shared_ptr<Db> m_pos;
     std::shared_ptr<RefDataCache> m_posCache;
+    // The connections of the outage last told to the user, each with its count of successful
+    // calls at that time.
+    struct ToldOutage {
+        std::weak_ptr<const ConnectionHealth> source;
+        quint64 successes = 0;
+    };
+    std::vector<ToldOutage> m_outageTold;
 };
 
 template <class T, class F>

@@ -9,6 +9,16 @@
 #include <QThread>
 #include <QUrl>
 
+#include <libpq-fe.h>
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 // ---------------------------------------------------------------------------------------------
 // ConnectionSpec
 
@@ -100,122 +110,318 @@ QString ConnectionSpec::describe() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Db::Watchdog
+
+// A thread that cuts a call still waiting for the server after its bound: it shuts the socket
+// down, and the libpq call blocked on it returns at once with an error. The socket is only ever
+// touched while armed, and the Db disarms before it closes the connection, so the watchdog never
+// shuts a socket that has been closed (or its number reused).
+class Db::Watchdog {
+public:
+    Watchdog()
+        : m_thread([this] { run(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    void arm(int socket, int boundMs) {
+        std::lock_guard lock(m_mutex);
+        m_socket = socket;
+        m_deadline = Clock::now() + std::chrono::milliseconds(boundMs);
+        m_fired = false;
+        // A thread waiting for an earlier deadline wakes by itself and waits on.
+        if (m_idle || m_deadline < m_waitingUntil)
+            m_wake.notify_one();
+    }
+    // Whether it fired since it was armed.
+    bool disarm() {
+        std::lock_guard lock(m_mutex);
+        m_socket = -1;
+        return std::exchange(m_fired, false);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void run() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (m_socket < 0) {
+                m_idle = true;
+                m_wake.wait(lock);
+                m_idle = false;
+            } else if (Clock::now() >= m_deadline) {
+                ::shutdown(m_socket, SHUT_RDWR);
+                m_fired = true;
+                m_socket = -1;
+            } else {
+                m_waitingUntil = m_deadline;
+                m_wake.wait_until(lock, m_waitingUntil);
+                m_waitingUntil = Clock::time_point::max();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    int m_socket = -1;
+    Clock::time_point m_deadline;
+    Clock::time_point m_waitingUntil = Clock::time_point::max();
+    bool m_fired = false;
+    bool m_idle = false;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts once the members above exist
+};
+
+// ---------------------------------------------------------------------------------------------
 // Db
+
+namespace {
+
+QString seconds(int ms) {
+    return QString::number(ms / 1000.0, 'g', 3);
+}
+
+// libpq keywords (Qt passes them through, ';' standing for ' '): bounded connection, keepalives
+// both ways, unsent data given up after the call bound, and statements cancelled by the server.
+QString postgresOptions(const ConnectionSpec& s) {
+    const QString idle = QString::number(Db::kKeepaliveIdleS);
+    const QString interval = QString::number(Db::kKeepaliveIntervalS);
+    const QString count = QString::number(Db::kKeepaliveCount);
+    return QStringList{
+        QStringLiteral("connect_timeout=%1").arg(std::max(s.connectTimeoutS, 1)),
+        QStringLiteral("keepalives=1"),
+        QStringLiteral("keepalives_idle=") + idle,
+        QStringLiteral("keepalives_interval=") + interval,
+        QStringLiteral("keepalives_count=") + count,
+        QStringLiteral("tcp_user_timeout=%1").arg(s.callTimeoutMs),
+        QStringLiteral("application_name=Mercanto"),
+        QStringLiteral("options='-c statement_timeout=%1 -c client_min_messages=warning "
+                       "-c tcp_keepalives_idle=%2 -c tcp_keepalives_interval=%3 "
+                       "-c tcp_keepalives_count=%4'")
+            .arg(QString::number(s.statementTimeoutMs), idle, interval, count),
+    }
+        .join(QLatin1Char(';'));
+}
+
+} // namespace
 
 Db::Db(ConnectionSpec spec)
     : m_spec(std::move(spec))
     , m_name(QStringLiteral("mercanto-%1").arg(reinterpret_cast<quintptr>(this), 0, 16)) {}
 
 Db::~Db() {
-    m_statements.clear();
-    m_unprepared = QSqlQuery();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isOpen())
-            db.close();
-    }
+    close();
     if (QSqlDatabase::contains(m_name))
         QSqlDatabase::removeDatabase(m_name);
 }
 
+QSqlDatabase Db::connection() const {
+    return QSqlDatabase::database(m_name, false);
+}
+
 bool Db::isOpen() const {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+    return QSqlDatabase::contains(m_name) && connection().isOpen();
 }
 
 void Db::close() {
+    // Qt frees each prepared statement on the server (DEALLOCATE): bounded as well.
+    if (m_watchdog && m_socket >= 0 && !m_stale)
+        m_watchdog->arm(m_socket, m_spec.callTimeoutMs);
+    if (m_depth > 0)
+        m_broken = true;
     m_depth = 0;
     m_statements.clear();
     m_unprepared = QSqlQuery();
+    if (m_watchdog)
+        m_watchdog->disarm();
+    m_pg = nullptr;
+    m_socket = -1;
+    m_stale = false;
+    m_busyWaitMs = 0;
     if (QSqlDatabase::contains(m_name))
-        QSqlDatabase::database(m_name, false).close();
+        connection().close();
+}
+
+bool Db::connectionLost() {
+    if (m_stale)
+        return true;
+    if (!m_pg)
+        return false;
+    // Reads what the server sent while the connection was idle, without waiting: a connection it
+    // closed (server stopped or restarted) or that the keepalives found dead shows now.
+    return !PQconsumeInput(m_pg) || PQstatus(m_pg) == CONNECTION_BAD;
+}
+
+void Db::lostInTransaction() {
+    throw DbError(QStringLiteral("The database is not available: the connection to the %1 was "
+                                 "lost during a transaction, and none of its work was saved")
+                      .arg(m_spec.describe()),
+                  DbError::Kind::Connection, {}, m_health);
 }
 
 void Db::open() {
-    if (isOpen())
-        return;
+    if (m_broken)
+        lostInTransaction();
+    if (isOpen()) {
+        if (!connectionLost())
+            return;
+        close(); // and connect again, unless a transaction was open on it
+        if (m_broken)
+            lostInTransaction();
+    }
     QSqlDatabase db =
         QSqlDatabase::contains(m_name)
-            ? QSqlDatabase::database(m_name, false)
+            ? connection()
             : QSqlDatabase::addDatabase(m_spec.kind == DbKind::Sqlite ? QStringLiteral("QSQLITE")
                                                                       : QStringLiteral("QPSQL"),
                                         m_name);
     if (!db.isValid())
-        throw DbError(
-            QStringLiteral("The database driver for %1 is not installed").arg(m_spec.describe()),
-            DbError::Kind::Connection);
+        throw DbError(QStringLiteral("The database is not available: the database driver for %1 "
+                                     "is not installed")
+                          .arg(m_spec.describe()),
+                      DbError::Kind::Connection, {}, m_health);
     if (m_spec.kind == DbKind::Sqlite) {
         // Never create an empty database where a configured file is missing.
         if (m_spec.path.isEmpty() || !QFileInfo(m_spec.path).isFile())
-            throw DbError(QStringLiteral("Database file not found: \"%1\"")
+            throw DbError(QStringLiteral("The database is not available: database file not "
+                                         "found: \"%1\"")
                               .arg(QDir::toNativeSeparators(m_spec.path)),
-                          DbError::Kind::Connection);
+                          DbError::Kind::Connection, {}, m_health);
         db.setDatabaseName(m_spec.path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_spec.busyTimeoutMs));
     } else {
         db.setHostName(m_spec.host);
         db.setPort(m_spec.port);
         db.setDatabaseName(m_spec.database);
         db.setUserName(m_spec.user);
         db.setPassword(m_spec.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5;application_name=Mercanto"));
+        db.setConnectOptions(postgresOptions(m_spec));
     }
     m_statements.clear();
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        throw DbError(QStringLiteral("Cannot connect to the %1: %2")
+        throw DbError(QStringLiteral("The database is not available. Cannot connect to the %1: %2")
                           .arg(m_spec.describe(), e.text().trimmed()),
-                      DbError::Kind::Connection, e.nativeErrorCode());
+                      DbError::Kind::Connection, e.nativeErrorCode(), m_health);
     }
     m_depth = 0;
     if (m_spec.kind == DbKind::Sqlite) {
+        m_busyWaitMs = m_spec.busyTimeoutMs;
         // Several tills may share one file: write-ahead log, and wait for a busy database.
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     } else {
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("SET client_min_messages TO warning"));
+        // Qt 6 names the handle's type after the struct ("pg_conn*"), Qt 5 after the typedef.
+        const QVariant handle = db.driver()->handle();
+        const char* type = handle.isValid() ? handle.typeName() : "";
+        if (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0) {
+            m_pg = *static_cast<PGconn* const*>(handle.constData());
+            m_socket = PQsocket(m_pg);
+        }
+        if (!m_watchdog)
+            m_watchdog = std::make_unique<Watchdog>();
+        if (!m_spec.schema.isEmpty()) {
+            const QString schema =
+                db.driver()->escapeIdentifier(m_spec.schema, QSqlDriver::TableName);
+            runControl(QStringLiteral("SET search_path TO %1").arg(schema));
+        }
     }
-    if (m_spec.kind == DbKind::Postgres && !m_spec.schema.isEmpty()) {
-        QSqlQuery q(db);
-        const QString schema = db.driver()->escapeIdentifier(m_spec.schema, QSqlDriver::TableName);
-        if (!q.exec(QStringLiteral("SET search_path TO %1").arg(schema)))
-            fail(q.lastError(), q.lastQuery());
-    }
+    m_health->noteSuccess();
 }
 
-void Db::fail(const QSqlError& error, const QString& sql) const {
+void Db::fail(const QSqlError& error, const QString& sql) {
+    Q_UNUSED(sql);
+    const bool cut = m_watchdog && m_watchdog->disarm();
     const QString code = error.nativeErrorCode();
     QString text = error.databaseText().trimmed();
     if (text.isEmpty())
         text = error.text().trimmed();
     DbError::Kind kind = DbError::Kind::Other;
     if (m_spec.kind == DbKind::Postgres) {
-        if (code == QLatin1String("23505"))
+        if (cut) {
+            kind = DbError::Kind::Timeout;
+            text = QStringLiteral("The database is not available: the %1 did not answer within %2 "
+                                  "s, and the connection was closed")
+                       .arg(m_spec.describe(), seconds(m_spec.callTimeoutMs));
+        } else if (code == QLatin1String("23505")) {
             kind = DbError::Kind::UniqueViolation;
-        else if (code == QLatin1String("40001") || code == QLatin1String("40P01"))
+        } else if (code == QLatin1String("40001") || code == QLatin1String("40P01")) {
             kind = DbError::Kind::Retryable;
-        else if (code.startsWith(QLatin1String("08")) || !isOpen())
+        } else if (code == QLatin1String("57014")) { // statement_timeout
+            kind = DbError::Kind::Timeout;
+            text = QStringLiteral("The database is not available: the %1 did not finish a "
+                                  "statement within %2 s (%3)")
+                       .arg(m_spec.describe(), seconds(m_spec.statementTimeoutMs), text);
+        } else if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P")) ||
+                   !isOpen() || connectionLost()) {
             kind = DbError::Kind::Connection;
+            text = QStringLiteral("The database is not available: the connection to the %1 was "
+                                  "lost (%2)")
+                       .arg(m_spec.describe(), text);
+        }
     } else {
         if (code == QLatin1String("1555") || code == QLatin1String("2067") ||
-            text.contains(QLatin1String("UNIQUE constraint failed")))
+            text.contains(QLatin1String("UNIQUE constraint failed"))) {
             kind = DbError::Kind::UniqueViolation;
-        else if (code == QLatin1String("5") || code == QLatin1String("6") ||
-                 code == QLatin1String("517") || text.contains(QLatin1String("database is locked")))
-            kind = DbError::Kind::Retryable;
+        } else if (code == QLatin1String("5") || code == QLatin1String("6") ||
+                   code == QLatin1String("517") ||
+                   text.contains(QLatin1String("database is locked"))) {
+            // Inside a unit of work the whole unit is tried again; alone, the statement has
+            // waited its busy time-out.
+            kind = m_unitOfWork ? DbError::Kind::Retryable : DbError::Kind::Timeout;
+            if (kind == DbError::Kind::Timeout)
+                text = QStringLiteral("The database is not available: the %1 stayed locked by "
+                                      "another workstation for %2 s (%3)")
+                           .arg(m_spec.describe(), seconds(m_busyWaitMs), text);
+        }
     }
     if (kind == DbError::Kind::UniqueViolation)
         text = QStringLiteral("Primary or Unique Key violation: ") + text;
-    Q_UNUSED(sql);
-    throw DbError(text, kind, code);
+    // A connection that failed or timed out is closed: the next call connects again.
+    if (m_spec.kind == DbKind::Postgres &&
+        (kind == DbError::Kind::Connection || kind == DbError::Kind::Timeout))
+        close();
+    throw DbError(text, kind, code, m_health);
+}
+
+Db::Call::Call(Db& db)
+    : m_db(db)
+    , m_exceptions(std::uncaught_exceptions()) {
+    if (db.m_calls == 0) {
+        db.open();
+        if (db.m_watchdog && db.m_socket >= 0)
+            db.m_watchdog->arm(db.m_socket, db.m_spec.callTimeoutMs);
+    }
+    ++db.m_calls;
+}
+
+Db::Call::~Call() {
+    if (--m_db.m_calls > 0)
+        return;
+    const bool cut = m_db.m_watchdog && m_db.m_watchdog->disarm();
+    if (std::uncaught_exceptions() != m_exceptions)
+        return;
+    // Cut just as the answer arrived: the answer is whole, the socket is not.
+    if (cut)
+        m_db.m_stale = true;
+    m_db.m_health->noteSuccess();
 }
 
 QSqlQuery Db::prepared(const QString& sql, const QVariantList& binds) {
-    open();
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
-    q.setForwardOnly(true);
+    const Call call(*this);
+    QSqlQuery q(connection());
+    // On PostgreSQL exec() reads the whole result, under the watchdog: next() never waits for
+    // the network afterwards.
+    q.setForwardOnly(m_spec.kind == DbKind::Sqlite);
     if (binds.isEmpty()) {
         if (!q.exec(sql))
             fail(q.lastError(), sql);
@@ -231,7 +437,7 @@ QSqlQuery Db::prepared(const QString& sql, const QVariantList& binds) {
 }
 
 QSqlQuery& Db::cached(const QString& sql, const QVariantList& binds) {
-    open();
+    const Call call(*this);
     // Statements without values run directly: one round trip, and DDL cannot be prepared.
     if (binds.isEmpty()) {
         m_unprepared = prepared(sql, binds);
@@ -241,8 +447,8 @@ QSqlQuery& Db::cached(const QString& sql, const QVariantList& binds) {
     if (it == m_statements.end()) {
         if (m_statements.size() >= kMaxCachedStatements)
             m_statements.clear();
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        q.setForwardOnly(true);
+        QSqlQuery q(connection());
+        q.setForwardOnly(m_spec.kind == DbKind::Sqlite);
         if (!q.prepare(sql))
             fail(q.lastError(), sql);
         it = m_statements.insert(sql, q);
@@ -263,6 +469,7 @@ QSqlQuery Db::query(const QString& sql, const QVariantList& binds) {
 }
 
 int Db::exec(const QString& sql, const QVariantList& binds) {
+    const Call call(*this);
     QSqlQuery& q = cached(sql, binds);
     const int affected = q.numRowsAffected();
     q.finish();
@@ -270,17 +477,29 @@ int Db::exec(const QString& sql, const QVariantList& binds) {
 }
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) {
+    const Call call(*this);
     QSqlQuery& q = cached(sql, binds);
     QVariant v;
-    if (q.next())
+    if (q.next()) {
         v = q.value(0);
+    } else if (q.lastError().isValid()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        fail(error, sql);
+    }
     q.finish();
     return v;
 }
 
 bool Db::exists(const QString& sql, const QVariantList& binds) {
+    const Call call(*this);
     QSqlQuery& q = cached(sql, binds);
     const bool found = q.next();
+    if (!found && q.lastError().isValid()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        fail(error, sql);
+    }
     q.finish();
     return found;
 }
@@ -305,9 +524,19 @@ QDate Db::toDate(const QVariant& v) {
 }
 
 void Db::runControl(const QString& sql) {
-    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    const Call call(*this);
+    QSqlQuery q(connection());
     if (!q.exec(sql))
         fail(q.lastError(), sql);
+}
+
+void Db::setBusyWait(int ms) {
+    QSqlQuery q(connection());
+    const QString sql = QStringLiteral("PRAGMA busy_timeout = %1").arg(ms);
+    if (!q.exec(sql))
+        fail(q.lastError(), sql);
+    q.finish();
+    m_busyWaitMs = ms;
 }
 
 void Db::backoff(int attempt) {
@@ -316,12 +545,60 @@ void Db::backoff(int attempt) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Db::UnitOfWork
+
+Db::UnitOfWork::UnitOfWork(Db& db)
+    : m_db(db)
+    , m_outer(db.m_depth == 0 && !db.m_unitOfWork)
+    , m_deadline(db.m_spec.unitTimeoutMs) {
+    if (m_outer)
+        db.m_unitOfWork = true;
+}
+
+Db::UnitOfWork::~UnitOfWork() {
+    if (!m_outer)
+        return;
+    m_db.m_unitOfWork = false;
+    if (m_db.m_busyWaitMs != 0 && m_db.m_busyWaitMs != m_db.m_spec.busyTimeoutMs) {
+        try {
+            m_db.setBusyWait(m_db.m_spec.busyTimeoutMs);
+        } catch (const std::exception&) {
+            // Set again when the connection reopens.
+        }
+    }
+}
+
+void Db::UnitOfWork::startAttempt() {
+    if (!m_outer || m_db.m_spec.kind != DbKind::Sqlite || !m_db.isOpen())
+        return;
+    const qint64 left = std::max<qint64>(m_deadline.remainingTime(), 1);
+    const int wait = int(std::min<qint64>(left, m_db.m_spec.busyTimeoutMs));
+    if (wait != m_db.m_busyWaitMs)
+        m_db.setBusyWait(wait);
+}
+
+void Db::UnitOfWork::retryOrRethrow(const DbError& e, int attempt) {
+    if (!m_outer || !e.isRetryable() || m_db.m_depth > 0)
+        throw;
+    if (attempt >= kTransactionAttempts || m_deadline.hasExpired()) {
+        if (m_db.m_spec.kind != DbKind::Sqlite)
+            throw;
+        const int waited =
+            m_db.m_spec.unitTimeoutMs - int(std::max<qint64>(m_deadline.remainingTime(), 0));
+        throw DbError(QStringLiteral("The database is not available: the %1 stayed locked by "
+                                     "another workstation for %2 s (%3)")
+                          .arg(m_db.m_spec.describe(), seconds(waited), e.message()),
+                      DbError::Kind::Timeout, e.nativeCode(), m_db.m_health);
+    }
+    backoff(attempt);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Transaction
 
 Transaction::Transaction(Db& db)
     : m_db(db)
     , m_level(db.m_depth) {
-    db.open();
     if (m_level == 0)
         db.runControl(db.kind() == DbKind::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
                                                   : QStringLiteral("BEGIN"));
@@ -344,6 +621,13 @@ void Transaction::commit() {
 Transaction::~Transaction() {
     if (m_done)
         return;
+    if (m_db.m_broken) {
+        // The connection went, and the transaction with it: nothing is left to undo. The
+        // outermost scope ends the broken state.
+        if (m_level == 0)
+            m_db.m_broken = false;
+        return;
+    }
     m_db.m_depth = m_level;
     try {
         if (m_level == 0) {

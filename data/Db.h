@@ -3,6 +3,7 @@
 #include "core/Failure.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,20 +11,29 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <type_traits>
+
+struct pg_conn; // libpq's PGconn
 
 enum class DbKind { Sqlite, Postgres };
 
 // A statement the database refused, or a connection that failed. The message is the database's
 // own text; a refused duplicate key always carries "Primary or Unique Key" so that callers
-// recognise it whatever the database.
+// recognise it whatever the database. Connection (cannot connect, connection lost) and Timeout
+// (no answer within the bounds of ConnectionSpec) are outages: their message says that the
+// database is not available, and the context tells the user once (Failure::isOutage).
 class DbError : public Failure {
 public:
-    enum class Kind { Other, Connection, UniqueViolation, Retryable };
-    DbError(QString message, Kind kind, QString nativeCode = {})
+    enum class Kind { Other, Connection, Timeout, UniqueViolation, Retryable };
+    DbError(QString message, Kind kind, QString nativeCode = {},
+            std::shared_ptr<const ConnectionHealth> source = {})
         : Failure(std::move(message))
         , m_kind(kind)
-        , m_nativeCode(std::move(nativeCode)) {}
+        , m_nativeCode(std::move(nativeCode)) {
+        if (kind == Kind::Connection || kind == Kind::Timeout)
+            setOutage(std::move(source));
+    }
     Kind kind() const { return m_kind; }
     bool isUniqueViolation() const { return m_kind == Kind::UniqueViolation; }
     bool isRetryable() const { return m_kind == Kind::Retryable; }
@@ -45,6 +55,14 @@ struct ConnectionSpec {
     QString password;
     QString schema; // PostgreSQL schema to work in (tests); empty for the default
 
+    // The bounds of every wait, so that no call freezes a window for more than a few seconds
+    // whatever the network or another workstation does. Tests may lower them.
+    int connectTimeoutS = 3;       // PostgreSQL: to connect (libpq connect_timeout, 2 at least)
+    int statementTimeoutMs = 4000; // PostgreSQL: the server cancels a statement running longer
+    int callTimeoutMs = 5000;      // PostgreSQL: a call still waiting then is cut (watchdog)
+    int busyTimeoutMs = 3000;      // SQLite: how long a statement waits for a locked database
+    int unitTimeoutMs = 5000;      // both: a unit of work is not tried again after this
+
     // Reads a "Driver" text ("SQLite", "PostgreSQL", also the Qt driver names) and a "Name" text:
     // a file path for SQLite; for PostgreSQL "host[:port]/database", a URI
     // "postgresql://host[:port]/database" or libpq keywords "host=... port=... dbname=...".
@@ -60,6 +78,14 @@ struct ConnectionSpec {
 // in the operation that first needs the database, which logs it; later operations try again.
 // Every value goes into a statement as a bound parameter. A Db belongs to the thread that
 // created it.
+//
+// No call waits longer than the bounds of its ConnectionSpec. On PostgreSQL: libpq's
+// connect_timeout, TCP keepalives and tcp_user_timeout, the server's statement_timeout, and a
+// watchdog thread that shuts the socket of a call still blocked after callTimeoutMs (a server or
+// relay that stays silent answers no keepalive failure). On SQLite: the busy time-out, and a unit
+// of work that is tried again only until its deadline. A connection error or time-out closes the
+// connection (the next call reconnects) and throws a DbError of kind Connection or Timeout; a
+// transaction cut that way is over: its remaining statements fail until its outermost scope ends.
 class Db {
 public:
     explicit Db(ConnectionSpec spec);
@@ -82,7 +108,9 @@ public:
     bool exists(const QString& sql, const QVariantList& binds = {});
 
     // Runs fn in one transaction. The outermost transaction is retried as a whole when the
-    // database reports a serialization failure, a deadlock or a busy database.
+    // database reports a serialization failure, a deadlock or a busy database, until
+    // kTransactionAttempts tries or unitTimeoutMs have passed; a database still busy then is a
+    // Timeout.
     template <class F> auto transaction(F&& fn) -> decltype(fn());
     int transactionDepth() const { return m_depth; }
 
@@ -93,24 +121,77 @@ public:
     // Reads a date column: a DATE from PostgreSQL, 'yyyy-MM-dd' or 'yyyy/MM/dd' text from SQLite.
     static QDate toDate(const QVariant& v);
 
-    // How long a busy SQLite database is waited for, and how often a whole transaction is tried.
-    static constexpr int kBusyTimeoutMs = 10000;
+    // How often a whole transaction is tried at most (within unitTimeoutMs).
     static constexpr int kTransactionAttempts = 8;
+    // PostgreSQL TCP keepalives, both ways: a peer that vanished is noticed after about
+    // idle + interval * count seconds.
+    static constexpr int kKeepaliveIdleS = 2;
+    static constexpr int kKeepaliveIntervalS = 1;
+    static constexpr int kKeepaliveCount = 3;
 
 private:
     friend class Transaction;
+    class Watchdog;
+    // One call to the database: opens the connection when needed, keeps the watchdog armed while
+    // it runs and counts it as a success when it ends without an exception. Calls nest.
+    class Call {
+    public:
+        explicit Call(Db& db);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        Db& m_db;
+        int m_exceptions;
+    };
+    // The outermost transaction() around its attempts: the deadline of the whole unit of work.
+    class UnitOfWork {
+    public:
+        explicit UnitOfWork(Db& db);
+        ~UnitOfWork();
+        UnitOfWork(const UnitOfWork&) = delete;
+        UnitOfWork& operator=(const UnitOfWork&) = delete;
+        // Before each attempt: a busy SQLite database is waited for no longer than what is left.
+        void startAttempt();
+        // In the handler of a failed attempt: returns after a pause when the unit may be tried
+        // again, else rethrows (a database still busy at the deadline as a Timeout).
+        void retryOrRethrow(const DbError& e, int attempt);
+
+    private:
+        Db& m_db;
+        bool m_outer;
+        QDeadlineTimer m_deadline;
+    };
+
+    QSqlDatabase connection() const;
     QSqlQuery prepared(const QString& sql, const QVariantList& binds);
     // Runs a statement whose result is read at once, keeping it prepared for the next call.
     QSqlQuery& cached(const QString& sql, const QVariantList& binds);
-    [[noreturn]] void fail(const QSqlError& error, const QString& sql) const;
+    [[noreturn]] void fail(const QSqlError& error, const QString& sql);
+    [[noreturn]] void lostInTransaction();
     void runControl(const QString& sql);
+    bool connectionLost();
+    void setBusyWait(int ms);
     static void backoff(int attempt);
 
     ConnectionSpec m_spec;
     QString m_name;
     int m_depth = 0;
+    // The connection was closed while a transaction was open: until the outermost Transaction
+    // scope ends, every call fails rather than run outside the transaction its code believes in.
+    bool m_broken = false;
+    int m_calls = 0;           // nesting of Call
+    bool m_unitOfWork = false; // a transaction() retry loop is running
+    bool m_timedOut = false;   // the watchdog cut the current call
+    bool m_stale = false;      // the watchdog cut a call that had succeeded: reconnect first
+    int m_busyWaitMs = 0;      // SQLite busy time-out now in force
+    pg_conn* m_pg = nullptr;   // libpq connection of an open PostgreSQL connection
+    int m_socket = -1;
     QHash<QString, QSqlQuery> m_statements;
     QSqlQuery m_unprepared;
+    std::shared_ptr<ConnectionHealth> m_health = std::make_shared<ConnectionHealth>();
+    std::unique_ptr<Watchdog> m_watchdog; // PostgreSQL only, from the first connection
     static constexpr int kMaxCachedStatements = 256;
 };
 
@@ -131,8 +212,10 @@ private:
 };
 
 template <class F> auto Db::transaction(F&& fn) -> decltype(fn()) {
+    UnitOfWork unit(*this);
     for (int attempt = 1;; ++attempt) {
         try {
+            unit.startAttempt();
             Transaction t(*this);
             if constexpr (std::is_void_v<decltype(fn())>) {
                 fn();
@@ -144,9 +227,7 @@ template <class F> auto Db::transaction(F&& fn) -> decltype(fn()) {
                 return result;
             }
         } catch (const DbError& e) {
-            if (!e.isRetryable() || m_depth > 0 || attempt >= kTransactionAttempts)
-                throw;
-            backoff(attempt);
+            unit.retryOrRethrow(e, attempt);
         }
     }
 }

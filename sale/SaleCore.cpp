@@ -77,8 +77,12 @@ bool SaleCore::start() {
         m_ctx.db().open();
         m_ctx.db().scalar(QStringLiteral("SELECT 1"));
     } catch (const std::exception& e) {
+        // An outage is told once by the report itself.
         m_ctx.reportFailure(at("SetNewSale"), 0, e);
-        return refuse(Msg::text(Msg::DatabaseUnavailable));
+        const auto* failure = dynamic_cast<const Failure*>(&e);
+        if (!failure || !failure->isOutage())
+            m_ctx.prompt().message(Msg::text(Msg::DatabaseUnavailable));
+        return false;
     }
     return m_ctx.guarded(at("SetNewSale"), 0, false, [&] {
         const int id = Numbering(m_ctx).GetOperationID(Code::CashSale,
