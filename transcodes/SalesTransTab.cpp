@@ -241,6 +241,11 @@ void SalesTransTab::Save() {
             m_ctx.prompt().message(Msg::text(Msg::NumberTakenMeanwhile).arg(numb).arg(next));
             return;
         }
+        if (result == SalesTransactions::SaveResult::Incomplete) {
+            // What was typed stays, so the cashier completes it.
+            m_ctx.prompt().message(Msg::text(Msg::TransactionIncomplete));
+            return;
+        }
         if (result == SalesTransactions::SaveResult::Failed)
             m_ctx.prompt().message(Msg::text(Msg::SaveFailedSeeLog));
         // Saved: the same row is not inserted a second time by another press of Save.

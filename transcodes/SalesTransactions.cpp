@@ -58,7 +58,10 @@ SalesTransactions::SaveSaleTransact(int Numb, const QString& Mode, const QString
                                     const QString& AmountRange, const QString& BillCode,
                                     const QString& PayModCode, const QString& SaleType,
                                     const QString& AcctType, const QString& Description) {
-    const QString description = Description.left(kDescriptionLength);
+    const QString description = Description.trimmed().left(kDescriptionLength);
+    if ((Mode == QLatin1String("dsInsert") || Mode == QLatin1String("dsEdit")) &&
+        (description.isEmpty() || SaleType.trimmed().isEmpty() || PayModCode.trimmed().isEmpty()))
+        return SaveResult::Incomplete;
     try {
         Db& db = m_ctx.db();
         if (Mode == QLatin1String("dsInsert")) {

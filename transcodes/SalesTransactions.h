@@ -22,7 +22,7 @@ class SalesTransactions {
 public:
     static constexpr int kDescriptionLength = 24;
 
-    enum class SaveResult { Saved, NothingToDo, NumberTaken, Failed };
+    enum class SaveResult { Saved, NothingToDo, NumberTaken, Incomplete, Failed };
     enum class DeleteResult { Deleted, Referenced, Failed };
 
     explicit SalesTransactions(AppContext& ctx)
@@ -35,7 +35,9 @@ public:
     QVector<SaleTransRow> list(const QString& Mode, const QString& Key = {},
                                const QString& Value = {});
     // Inserts ("dsInsert") or updates ("dsEdit", the code itself is kept) the row; any other mode
-    // does nothing. NumberTaken: another workstation used the number meanwhile. Failures are
+    // does nothing. Incomplete: a code without a description, a sale type or a pay mode (it
+    // would show blank in a sale's transaction list), nothing written. NumberTaken: another
+    // workstation used the number meanwhile. Failures are
     // logged under ".SaveSaleTransact".
     SaveResult SaveSaleTransact(int Numb, const QString& Mode, const QString& TransCode,
                                 const QString& AmountRange, const QString& BillCode,

@@ -1,5 +1,6 @@
 #include "transcodes/SalesTransactions.h"
 #include "app/MainForm.h"
+#include "core/Messages.h"
 #include "support/TestContext.h"
 #include "transcodes/SalesTransTab.h"
 
@@ -110,6 +111,7 @@ TEST_P(TransactionsTabTest, NewSaveEditAndTheListFollows) {
     get<QLineEdit>("EdTransDesc")->setMaxLength(100);
     get<QLineEdit>("EdTransDesc")->setText("Deposit for O'Brien's shop, Akwa");
     get<QComboBox>("CbSaleType")->setEditText("DP");
+    get<QComboBox>("CbPayMod")->setEditText("CH");
     get<QPushButton>("BtnTransSave")->click();
     EXPECT_FALSE(get<QWidget>("PTransDet")->isEnabled());
     ASSERT_EQ(grid()->rowCount(), 4);
@@ -142,11 +144,38 @@ TEST_P(TransactionsTabTest, NewSaveEditAndTheListFollows) {
     EXPECT_TRUE(tc().logLines().isEmpty()) << tc().logLines().join("\n").toStdString();
 }
 
+// A code without a description, a sale type or a pay mode would show blank in a sale's list of
+// transactions: it is refused, and what was typed stays to be completed.
+TEST_P(TransactionsTabTest, AnIncompleteCodeIsRefusedAndKept) {
+    const struct {
+        const char* description;
+        const char* saleType;
+        const char* payMode;
+    } cases[] = {
+        {"", "CS", "CH"}, {"Cash at the kiosk", "", "CH"}, {"Cash at the kiosk", "CS", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.description) + "/" + c.saleType + "/" + c.payMode);
+        tc().prompt().clear();
+        window->toolButton(0)->click();
+        get<QLineEdit>("EdTransCode")->setText("KS");
+        get<QLineEdit>("EdTransDesc")->setText(c.description);
+        get<QComboBox>("CbSaleType")->setEditText(c.saleType);
+        get<QComboBox>("CbPayMod")->setEditText(c.payMode);
+        get<QPushButton>("BtnTransSave")->click();
+        EXPECT_EQ(tc().prompt().shown(), QStringList{Msg::text(Msg::TransactionIncomplete)});
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Sales_Transact").toInt(), 3);
+        EXPECT_TRUE(get<QWidget>("PTransDet")->isEnabled());
+        EXPECT_EQ(get<QLineEdit>("EdTransDesc")->text(), c.description);
+    }
+}
+
 TEST_P(TransactionsTabTest, ANumberTakenMeanwhileIsRefusedAndNothingTypedIsLost) {
     window->toolButton(0)->click();
     EXPECT_EQ(get<QLineEdit>("EdTransNo")->text(), "4");
     get<QLineEdit>("EdTransCode")->setText("CN");
     get<QLineEdit>("EdTransDesc")->setText("Credit Note");
+    get<QComboBox>("CbSaleType")->setEditText("CN");
+    get<QComboBox>("CbPayMod")->setEditText("CH");
     // Another till saves a code under the same number.
     TestContext::Detached other(tc());
     other.ctx().db().exec(
