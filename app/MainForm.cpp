@@ -102,54 +102,6 @@ const char* const kPanelCaptionStyle =
 const char* const kDividerStyle = "background:#C9D8EC; color:#1D3A5F; font-weight:bold;"
                                   " padding:4px 6px; border-bottom:1px solid #9DB4D2;";
 
-// The fixed trees of the full build: roots with their leaves "<code> : <description>". The names
-// are sample deployment data, not texts of the program.
-const char* const kDealers[] = {
-    "DL1001 : Central Market Telecom", "DL1002 : Akwa Phone Centre",
-    "DL1003 : Bonaberi Mobile Shop",   "DL1004 : Deido Cellular",
-    "DL1005 : Bepanda Connect",        "DL1006 : Mvog-Mbi Telecom Point",
-    "DL1007 : Biyem-Assi GSM",         "DL1008 : Essos Call Box",
-    "DL1009 : Mokolo Phone Market",    "DL1010 : Bafoussam City Mobile",
-    "DL1011 : Limbe Seaside Telecom",  "DL1012 : Buea Highland Phones",
-    "DL1013 : Kribi Coast Mobile",     "DL1014 : Garoua North Telecom",
-    "DL1015 : Ngaoundere Rail Mobile",
-};
-const char* const kWalkInGroup = "WALKIN : Walk-in";
-const char* const kWalkInLeaves[] = {"CASH : Walk-in customers", "STAFF : Operator staff"};
-
-const char* const kSimCards[] = {"SIM001 : Prepaid SIM card", "SIM002 : Postpaid SIM card",
-                                 "SIM003 : Micro SIM card", "SIM004 : Replacement SIM card"};
-const char* const kHandsets[] = {"HS0101 : Feature phone black", "HS0102 : Feature phone dual SIM",
-                                 "HS0201 : Smartphone 5 inch", "HS0202 : Smartphone 6 inch",
-                                 "HS0301 : Rugged handset"};
-const char* const kRechargeCards[] = {"RC0500 : Recharge card 500", "RC1000 : Recharge card 1000",
-                                      "RC2500 : Recharge card 2500", "RC5000 : Recharge card 5000",
-                                      "RC9999 : Recharge card 10000"};
-const char* const kMobileMoney[] = {"MM0001 : Mobile money top-up"};
-
-struct FixedProducts {
-    Msg::Id group;
-    std::span<const char* const> products;
-};
-const FixedProducts kProducts[] = {
-    {Msg::SimCards, kSimCards},
-    {Msg::Handsets, kHandsets},
-    {Msg::RechargeCards, kRechargeCards},
-    {Msg::MobileMoney, kMobileMoney},
-};
-
-QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& caption) {
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
-    node->setText(0, caption);
-    return node;
-}
-
-void showFirstNode(QTreeWidget* tree) {
-    tree->expandAll();
-    if (tree->topLevelItemCount() > 0)
-        tree->setCurrentItem(tree->topLevelItem(0));
-}
-
 // A caption for a control of any kind that shows one.
 struct Caption {
     QObject* control;
@@ -306,41 +258,15 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::createNavigationTrees() {
-    QTreeWidget* customers = m_ui->TViewCustomer;
-    if (m_ctx.isTillane()) {
-        // The till build's trees are built from the reference-data cache once it is
-        // downloaded (DrawNavigationTrees).
+    // Both builds' trees are built from the reference data once the database is open
+    // (DrawNavigationTrees): the till's from its cache, the full build's from the database.
+    if (m_ctx.isTillane())
         m_ui->JvPage1->setObjectName(QStringLiteral("JvPageSales"));
-        m_ui->TViewProduct->expandAll();
-        m_ui->JvPane->setCurrentWidget(m_ui->JvPage1);
-        // Their clicks put a contract or a product into the sale screen.
-        m_ui->TViewCustomer->viewport()->installEventFilter(this);
-        m_ui->TViewProduct->viewport()->installEventFilter(this);
-        return;
-    }
-
-    QTreeWidgetItem* dealers = addNode(customers, nullptr, Msg::text(Msg::DealersAndAgents));
-    for (const char* dealer : kDealers)
-        addNode(customers, dealers, QString::fromUtf8(dealer));
-    QTreeWidgetItem* walkIn = addNode(customers, dealers, QString::fromUtf8(kWalkInGroup));
-    for (const char* leaf : kWalkInLeaves)
-        addNode(customers, walkIn, QString::fromUtf8(leaf));
-    showFirstNode(customers);
-
-    // The full build's product tree is made here, in place of the designed one.
-    auto* products = new QTreeWidget(m_ui->JvPage1);
-    products->setObjectName(QStringLiteral("TViewProduct"));
-    products->setHeaderHidden(true);
-    products->setFrameShape(QFrame::NoFrame);
-    delete m_ui->salesPageLayout->replaceWidget(m_ui->TViewProduct, products);
-    delete m_ui->TViewProduct;
-    m_ui->TViewProduct = products;
-    for (const FixedProducts& group : kProducts) {
-        QTreeWidgetItem* root = addNode(products, nullptr, Msg::text(group.group));
-        for (const char* product : group.products)
-            addNode(products, root, QString::fromUtf8(product));
-    }
-    showFirstNode(products);
+    m_ui->TViewProduct->expandAll();
+    m_ui->JvPane->setCurrentWidget(m_ui->JvPage1);
+    // Their clicks put a contract or a product into the sale screen.
+    m_ui->TViewCustomer->viewport()->installEventFilter(this);
+    m_ui->TViewProduct->viewport()->installEventFilter(this);
 }
 
 void TMainForm::createToolButtons() {
@@ -610,6 +536,7 @@ void TMainForm::BtnOpenDBClick() {
             DrawNavigationTrees();
             return;
         }
+        DrawNavigationTrees();
         const Ui::SaleTab& s = *m_saleUi;
         const Ui::SalesTransTab& t = *m_salesTransUi;
         ComboFillers fillers(m_ctx);
@@ -657,7 +584,7 @@ bool TMainForm::onCaption(QTreeWidget* tree, const QPoint& viewportPos) {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     const bool release = event->type() == QEvent::MouseButtonRelease;
     const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
-    if (m_ctx.isTillane() && (release || doubleClick)) {
+    if (release || doubleClick) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint pos = mouse->position().toPoint();
         if (watched == m_ui->TViewCustomer->viewport() && onCaption(m_ui->TViewCustomer, pos)) {

@@ -2,40 +2,76 @@
 
 #include "RefDataCache.h"
 #include "core/AppContext.h"
+#include "data/Db.h"
 
+#include <QHash>
 #include <QTreeWidget>
 
-void NavigationTrees::draw(QTreeWidget* tree, const char* groups, const char* members,
-                           const char* memberKey, const char* memberCode, int captionLength) {
+namespace {
+
+// One level of a tree: (code, caption) of each group, or (code, description, group) of each
+// member.
+struct Row {
+    QString code;
+    QString description;
+    QString group;
+};
+
+// The rows of a cached table, or of the same table in the database (the full build keeps no
+// cache). Table and column names come from the code.
+QVector<Row> rowsOf(AppContext& ctx, const char* dataset, const char* table, const char* codeColumn,
+                    const char* groupColumn) {
+    QVector<Row> rows;
+    const QString code = QLatin1String(codeColumn);
+    const QString group = groupColumn ? QLatin1String(groupColumn) : QString();
+    if (RefDataCache* cache = ctx.posCache()) {
+        const CachedTable& t = cache->table(QLatin1String(dataset));
+        const int c = t.column(code);
+        const int d = t.column(QStringLiteral("Description"));
+        const int g = group.isEmpty() ? -1 : t.column(group);
+        if (c < 0 || d < 0 || (!group.isEmpty() && g < 0))
+            throw Failure(QStringLiteral("Field not found in %1").arg(QLatin1String(dataset)));
+        for (int r = 0; r < t.rowCount(); ++r)
+            rows.push_back({t.value(r, c).toString(), t.value(r, d).toString(),
+                            g < 0 ? QString() : t.value(r, g).toString()});
+        return rows;
+    }
+    QSqlQuery q =
+        ctx.db().query(QStringLiteral("SELECT %1, Description%2 FROM %3 ORDER BY %1")
+                           .arg(code, group.isEmpty() ? QString() : QStringLiteral(", ") + group,
+                                QLatin1String(table)));
+    while (q.next())
+        rows.push_back({q.value(0).toString(), q.value(1).toString(),
+                        group.isEmpty() ? QString() : q.value(2).toString()});
+    return rows;
+}
+
+} // namespace
+
+void NavigationTrees::draw(QTreeWidget* tree, const Level& groups, const Level& members,
+                           int captionLength) {
     if (!tree)
         throw Failure(QStringLiteral("No tree view"));
-    RefDataCache* cache = m_ctx.posCache();
-    if (!cache)
+    if (m_ctx.isTillane() && !m_ctx.posCache())
         throw Failure(QStringLiteral("No reference-data cache"));
+    const QVector<Row> level1 = rowsOf(m_ctx, groups.dataset, groups.table, groups.code, nullptr);
+    const QVector<Row> level2 =
+        rowsOf(m_ctx, members.dataset, members.table, members.code, members.group);
+    // The till's cache compares codes whatever their letter case, as its lookups do.
+    const bool anyCase = m_ctx.posCache() != nullptr;
+    const auto key = [anyCase](const QString& code) { return anyCase ? code.toUpper() : code; };
+    QHash<QString, QVector<const Row*>> byGroup;
+    for (const Row& m : level2)
+        byGroup[key(m.group)].push_back(&m);
     tree->clear();
-    const CachedTable& level1 = cache->table(QLatin1String(groups));
-    const CachedTable& level2 = cache->table(QLatin1String(members));
-    const int code = level1.column(QStringLiteral("Code"));
-    const int groupDesc = level1.column(QStringLiteral("Description"));
-    const int memberId = level2.column(QLatin1String(memberCode));
-    const int memberDesc = level2.column(QStringLiteral("Description"));
-    if (code < 0 || memberId < 0 || memberDesc < 0)
-        throw Failure(QStringLiteral("Field not found in %1 or %2")
-                          .arg(QLatin1String(groups), QLatin1String(members)));
     QTreeWidgetItem* first = nullptr;
-    for (int r = 0; r < level1.rowCount(); ++r) {
-        const QString groupCode = level1.value(r, code).toString();
-        QString caption = groupCode;
-        if (captionLength > 0 && groupDesc >= 0)
-            caption = level1.value(r, groupDesc).toString().left(captionLength);
+    for (const Row& g : level1) {
+        const QString caption = captionLength > 0 ? g.description.left(captionLength) : g.code;
         auto* node = new QTreeWidgetItem(tree, {caption});
         if (!first)
             first = node;
-        for (int m : level2.rowsWhere({QLatin1String(memberKey)}, {groupCode})) {
-            new QTreeWidgetItem(node,
-                                {level2.value(m, memberId).toString() + QStringLiteral(" : ") +
-                                 level2.value(m, memberDesc).toString()});
-        }
+        for (const Row* m : byGroup.value(key(g.code)))
+            new QTreeWidgetItem(node, {m->code + QStringLiteral(" : ") + m->description});
     }
     tree->expandAll();
     if (!first)
@@ -45,13 +81,15 @@ void NavigationTrees::draw(QTreeWidget* tree, const char* groups, const char* me
 
 bool NavigationTrees::DrawCustomerTree(QTreeWidget* TreeView) {
     return m_ctx.guardedVoid(QStringLiteral("UUtils.DrawCustomerTree"), 0, [&] {
-        draw(TreeView, "ContractCategCDS", "ContractCDS", "ContCateg", "ContNo", 0);
+        draw(TreeView, {"ContractCategCDS", "ContractCateg", "Code", nullptr},
+             {"ContractCDS", "Contract", "ContNo", "ContCateg"}, 0);
     });
 }
 
 bool NavigationTrees::DrawProductTree(QTreeWidget* TreeView) {
     return m_ctx.guardedVoid(QStringLiteral("UUtils.DrawProductTree"), 0, [&] {
-        draw(TreeView, "ProdGroupCDS", "ProductsCDS", "GroupCode", "ProdCode", kGroupCaptionLength);
+        draw(TreeView, {"ProdGroupCDS", "ProdGroup", "Code", nullptr},
+             {"ProductsCDS", "Products", "ProdCode", "GroupCode"}, kGroupCaptionLength);
     });
 }
 

@@ -6,7 +6,8 @@ class AppContext;
 class QTreeWidget;
 
 // The customer tree (contracts by contract category) and the product tree (products by product
-// group) of the till's navigation pane, built from the reference-data cache.
+// group) of the navigation pane: built from the reference-data cache in the till build, from the
+// database in the full build.
 class NavigationTrees {
 public:
     static constexpr int kGroupCaptionLength = 30;
@@ -24,7 +25,14 @@ public:
     QString GetSelectedNodeInfos(QTreeWidget* TreeView);
 
 private:
-    void draw(QTreeWidget* tree, const char* groups, const char* members, const char* memberKey,
-              const char* memberCode, int captionLength);
+    // A level of a tree: its cached table, the same table in the database, its code column and,
+    // for members, the column naming their group.
+    struct Level {
+        const char* dataset;
+        const char* table;
+        const char* code;
+        const char* group;
+    };
+    void draw(QTreeWidget* tree, const Level& groups, const Level& members, int captionLength);
     AppContext& m_ctx;
 };

@@ -289,36 +289,14 @@ TEST(MainWindowTest, StructureOfBothBuilds) {
     }
 }
 
-// The fixed trees of the full build; the till build's stay empty until the cache builds them.
-TEST(MainWindowTest, NavigationTrees) {
-    TestContext full(Edition::Mercanto);
-    TMainForm w(full.ctx());
-    QTreeWidget* customers = w.customerTree();
-    ASSERT_EQ(customers->topLevelItemCount(), 1);
-    QTreeWidgetItem* dealers = customers->topLevelItem(0);
-    ASSERT_EQ(dealers->childCount(), 16);
-    QTreeWidgetItem* walkIn = dealers->child(15);
-    EXPECT_EQ(walkIn->childCount(), 2);
-    EXPECT_TRUE(dealers->isExpanded() && walkIn->isExpanded());
-    EXPECT_EQ(customers->currentItem(), dealers);
-
-    QTreeWidget* products = w.productTree();
-    std::vector<int> sizes;
-    for (int i = 0; i < products->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* group = products->topLevelItem(i);
-        EXPECT_TRUE(group->isExpanded());
-        sizes.push_back(group->childCount());
-        for (int j = 0; j < group->childCount(); ++j)
-            EXPECT_TRUE(group->child(j)->text(0).contains(QRegularExpression("^\\S+ : \\S")))
-                << group->child(j)->text(0).toStdString();
+// Both builds' trees stay empty until the database is open: no fixed nodes.
+TEST(MainWindowTest, NavigationTreesWaitForTheDatabase) {
+    for (Edition edition : {Edition::Mercanto, Edition::Tillane}) {
+        TestContext tc(edition);
+        TMainForm w(tc.ctx());
+        EXPECT_EQ(w.customerTree()->topLevelItemCount(), 0);
+        EXPECT_EQ(w.productTree()->topLevelItemCount(), 0);
     }
-    EXPECT_EQ(sizes, std::vector<int>({4, 5, 5, 1}));
-    EXPECT_EQ(products->currentItem(), products->topLevelItem(0));
-
-    TestContext till(Edition::Tillane);
-    TMainForm t(till.ctx());
-    EXPECT_EQ(t.customerTree()->topLevelItemCount(), 0);
-    EXPECT_EQ(t.productTree()->topLevelItemCount(), 0);
 }
 
 // Digits-only and amount fields refuse other characters; amounts take the workstation's decimal
@@ -622,11 +600,10 @@ TEST_P(MainWindowDbTest, OpeningTheDatabaseFillsTheLists) {
                       QStringList(
                           {"0 to +9999999999", "-9999999999 to 0", "-9999999999 to +9999999999"}));
             EXPECT_TRUE(c.hasKeld());
-            EXPECT_EQ(w.ran, QStringList());
         } else {
             EXPECT_FALSE(c.hasKeld()) << "the till build leaves the operator stock unconfigured";
-            EXPECT_EQ(w.ran, QStringList({"DrawNavigationTrees"}));
         }
+        EXPECT_EQ(w.ran, QStringList({"DrawNavigationTrees"})) << "both builds draw their trees";
         EXPECT_EQ(w.findChild<QLabel*>("LbDbStatus"), nullptr);
         EXPECT_EQ(tc().logLines(), QStringList()) << "the log is in the working folder";
 

@@ -106,7 +106,7 @@ protected:
         m_inFolder = std::make_unique<InFolder>(tc().folder());
         writeTillConfiguration(m_database->spec(), tc().folder());
 
-        m_till = std::make_unique<TestContext>(Edition::Tillane);
+        m_till = std::make_unique<TestContext>(edition());
         m_window = std::make_unique<RecordingTill>(m_till->ctx());
         m_window->resize(1000, 700);
         m_window->show();
@@ -119,8 +119,15 @@ protected:
         m_database.reset();
     }
 
+    virtual Edition edition() const { return Edition::Tillane; }
+
     // Lets the event loop run the click that the first show posts to the open-database button.
     void openDatabase() {
+        if (edition() == Edition::Mercanto) {
+            for (int i = 0; i < 20 && w().customerTree()->topLevelItemCount() == 0; ++i)
+                QApplication::processEvents();
+            return;
+        }
         RefDataCache* cache = m_till->ctx().posCache();
         ASSERT_NE(cache, nullptr);
         for (int i = 0; i < 20 && !cache->isLoaded(); ++i)
@@ -195,6 +202,27 @@ private:
 
 // Opening the database downloads the reference data; the lists and trees show the cache, which
 // the database's later changes reach only at the next connection.
+// The full build's trees come from the database: no fixed nodes, the same captions and the same
+// clicks as the till's.
+class FullWindowTreesTest : public TillWindowTest {
+protected:
+    Edition edition() const override { return Edition::Mercanto; }
+};
+
+TEST_P(FullWindowTreesTest, TheTreesComeFromTheDatabaseAndFillTheSale) {
+    EXPECT_EQ(render(w().customerTree()), QStringList({"CORP", "  CRP001 : Brasseries: Douala",
+                                                       "RETAIL", "  C100001 : Jean Mbarga"}));
+    EXPECT_EQ(render(w().productTree()), QStringList({"SIM cards", "  SIM-PRE : Prepaid SIM"}));
+    showTab(w().saleTab());
+    doubleClick(w().productTree(), at(w().productTree(), "SIM-PRE : Prepaid SIM"));
+    EXPECT_EQ(control<QComboBox>("CbProduct")->currentText(), "SIM-PRE");
+    click(w().customerTree(), at(w().customerTree(), "C100001 : Jean Mbarga"));
+    EXPECT_EQ(control<QLineEdit>("EdContractNo")->text(), "C100001");
+    EXPECT_EQ(tc().logLines(), QStringList());
+}
+
+MERCANTO_BACKENDS(FullWindowTreesTest);
+
 TEST_P(TillWindowTest, OpeningTheDatabaseBuildsTheListsAndTreesFromTheCache) {
     const QStringList customers = {"CORP", "  CRP001 : Brasseries: Douala", "RETAIL",
                                    "  C100001 : Jean Mbarga"};
