@@ -34,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -42,6 +43,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <initializer_list>
@@ -84,6 +86,13 @@ constexpr Msg::Id kToolHints[] = {
     Msg::CancelCurrentOperation,
 };
 static_assert(std::size(kToolHints) == TMainForm::kToolButtonCount);
+
+// The key of each tool button, by index: a till is worked from the keyboard.
+const QKeyCombination kToolKeys[] = {
+    Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_F5,  Qt::Key_F6,
+    Qt::Key_F7, Qt::Key_F8, Qt::Key_F9, Qt::Key_F11,
+};
+static_assert(std::size(kToolKeys) == TMainForm::kToolButtonCount);
 
 // Enabled state of buttons 0 to 7 on the sale tab and on the transactions tab (which the till
 // build also applies to its payment tab). Button 8 is never changed.
@@ -277,7 +286,9 @@ void TMainForm::createToolButtons() {
         button->setIconSize(QSize(20, 20));
         button->setMinimumSize(QSize(34, 32));
         button->setAutoRaise(true);
-        const QString hint = GetToolBtnHint(i);
+        button->setShortcut(QKeySequence(kToolKeys[i]));
+        const QString hint = QStringLiteral("%1 (%2)").arg(
+            GetToolBtnHint(i), button->shortcut().toString(QKeySequence::NativeText));
         button->setToolTip(hint);
         button->setStatusTip(hint);
         m_ui->toolButtonsLayout->insertWidget(i, button);
@@ -286,19 +297,35 @@ void TMainForm::createToolButtons() {
     }
 }
 
+// A tab page whose designed content scrolls when the window is smaller than the content: the
+// window fits a 1024 x 768 screen and nothing is cut off.
+template <class Ui> QWidget* scrollingPage(Ui& ui) {
+    auto* page = new QWidget;
+    auto* content = new QWidget;
+    ui.setupUi(content);
+    page->setObjectName(content->objectName());
+    content->setObjectName(content->objectName() + QStringLiteral("Content"));
+    auto* area = new QScrollArea(page);
+    area->setObjectName(page->objectName() + QStringLiteral("Scroll"));
+    area->setWidget(content);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(area);
+    return page;
+}
+
 void TMainForm::createPages() {
     QTabWidget* pages = m_ui->JvgPageControl1;
-    m_saleTab = new QWidget;
-    m_saleUi->setupUi(m_saleTab);
+    m_saleTab = scrollingPage(*m_saleUi);
     pages->addTab(m_saleTab, Msg::text(Msg::Invoicing));
     if (!m_ctx.isTillane()) {
         m_salesTransUi = std::make_unique<Ui::SalesTransTab>();
-        m_salesTransTab = new QWidget;
-        m_salesTransUi->setupUi(m_salesTransTab);
+        m_salesTransTab = scrollingPage(*m_salesTransUi);
         pages->addTab(m_salesTransTab, Msg::text(Msg::Transactions));
     }
-    m_paymentTab = new QWidget;
-    m_paymentUi->setupUi(m_paymentTab);
+    m_paymentTab = scrollingPage(*m_paymentUi);
     pages->addTab(m_paymentTab, Msg::text(Msg::Payment));
     pages->setCurrentWidget(m_saleTab);
     m_currentTab = m_saleTab;
@@ -686,7 +713,9 @@ void TMainForm::DoToolButtonClick(int Index) {
             pages->setVisible(true);
             pages->setCurrentWidget(m_saleTab);
             ActiveDeactiveToolBtns();
-            CodeLists(m_ctx).FillCombo(QStringLiteral("YESNO"), m_saleUi->CBDelivered);
+            // Filled once: a later click leaves the cashier's choice as it is.
+            if (m_saleUi->CBDelivered->count() == 0)
+                CodeLists(m_ctx).FillCombo(QStringLiteral("YESNO"), m_saleUi->CBDelivered);
             switch (Index) {
             case 0:
                 SetNewSale();

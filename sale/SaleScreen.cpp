@@ -281,9 +281,10 @@ void SaleScreen::SetNewSale() {
         Busy busy(m_busy);
         if (!busy.entered() || !m_sale.leave())
             return;
-        fillLists();
         InitSale();
         const bool started = m_sale.start();
+        if (started)
+            fillLists();
         // Without a sale nothing can be entered; tool button 0 tries again.
         m_gbCustomer->setEnabled(started);
         m_other->setEnabled(started);

@@ -197,8 +197,11 @@ TEST(MainWindowTest, StructureOfBothBuilds) {
             QToolButton* b = w.toolButton(i);
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->objectName(), QStringLiteral("ToolBtn%1").arg(i));
-            EXPECT_EQ(b->toolTip(), hints[i]);
-            EXPECT_EQ(b->statusTip(), hints[i]) << "the status bar shows the hint";
+            // Every button has a key, and its hint says which.
+            const QString key = QStringLiteral("F%1").arg(i < 8 ? i + 2 : 11);
+            EXPECT_EQ(b->shortcut(), QKeySequence(key));
+            EXPECT_EQ(b->toolTip(), hints[i] + " (" + key + ")");
+            EXPECT_EQ(b->statusTip(), b->toolTip()) << "the status bar shows the hint";
             EXPECT_FALSE(b->icon().isNull());
             EXPECT_FALSE(b->icon().pixmap(12, 12).isNull()) << "picture " << i << " not found";
             EXPECT_EQ(w.GetToolBtnHint(i), hints[i]);
@@ -286,6 +289,20 @@ TEST(MainWindowTest, StructureOfBothBuilds) {
 
         // Creation went through without a logged failure.
         EXPECT_EQ(tc.logLines(), QStringList());
+    }
+}
+
+// Both builds fit a 1024 x 768 screen, its task bar left out, with the sale tab shown.
+TEST(MainWindowTest, TheWindowFitsA1024By768Screen) {
+    for (Edition edition : {Edition::Mercanto, Edition::Tillane}) {
+        TestContext tc(edition);
+        TMainForm w(tc.ctx());
+        w.DoToolButtonClick(0); // the sale tab shown (no database here: no sale)
+        EXPECT_LE(w.minimumSizeHint().width(), 1024);
+        EXPECT_LE(w.minimumSizeHint().height(), 720);
+        w.resize(1024, 720);
+        w.show();
+        EXPECT_EQ(w.size(), QSize(1024, 720));
     }
 }
 
