@@ -274,6 +274,10 @@ void SaleScreen::fillLists() {
     CodeLists::setItems(m_saleTrans, lookups.transactionList());
     CodeLists::setItems(m_product, lookups.productList());
     CodeLists::setItems(m_tariff, lookups.tariffList());
+    // Nothing chosen: the first scan fills the product.
+    m_product->setCurrentIndex(-1);
+    m_product->setEditText(QString());
+    m_tariff->setCurrentIndex(-1);
 }
 
 void SaleScreen::SetNewSale() {

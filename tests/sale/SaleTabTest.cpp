@@ -9,6 +9,7 @@
 #include "support/ShopFixture.h"
 #include "support/TestContext.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -473,6 +474,91 @@ TEST_P(SaleTabTest, NoStockIsToldWhereTheBuildTellsIt) {
     // Nothing of the previous product stays on the screen.
     EXPECT_EQ(field("edAvailQty"), "0");
     EXPECT_EQ(field("Ed1stSN"), "");
+}
+
+// A whole line from the keyboard, as a cashier with a scanner works: each Enter moves on, the
+// last one stores the line, and the next scan replaces the product code.
+TEST_P(SaleTabTest, ALineFromTheKeyboardAlone) {
+    form->resize(1024, 720);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // Showing the window opened the database of the working folder, which names none here:
+    // back to the test's own.
+    ctx().setDb(tc->database().connect());
+    tc->prompt().clear();
+    form->DoToolButtonClick(0);
+    auto* product = w<QComboBox>("CbProduct");
+    auto* serial = w("Ed1stSN");
+    auto* quantity = w("EdSaleQty");
+    auto* delivered = w<QComboBox>("CBDelivered");
+    delivered->setCurrentIndex(0); // "NO"
+    ASSERT_TRUE(product->hasFocus()) << tc->logLines().join("\n").toStdString();
+
+    // A serial-numbered product: Enter goes to the first serial number, the scanned number and
+    // its Enter to the quantity, whose Enter stores the line.
+    QTest::keyClicks(product, "SIM");
+    QTest::keyClick(product, Qt::Key_Return);
+    EXPECT_TRUE(serial->hasFocus() || quantity->hasFocus());
+    serial->selectAll();
+    QTest::keyClicks(serial, "0005");
+    QTest::keyClick(serial, Qt::Key_Return);
+    EXPECT_TRUE(quantity->hasFocus());
+    QTest::keyClicks(quantity, "2");
+    QTest::keyClick(quantity, Qt::Key_Return);
+    ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
+    EXPECT_EQ(gridRow(0).mid(0, 4), QStringList({"SIM", "100.00", "2", "0005"}));
+    EXPECT_TRUE(product->hasFocus());
+    EXPECT_EQ(product->lineEdit()->selectedText(), "SIM") << "the next scan replaces it";
+
+    // A product without serial numbers: Enter goes straight to the quantity.
+    QTest::keyClicks(product, "HEADSET");
+    QTest::keyClick(product, Qt::Key_Return);
+    EXPECT_TRUE(quantity->hasFocus());
+    QTest::keyClicks(quantity, "1");
+    QTest::keyClick(quantity, Qt::Key_Return);
+    ASSERT_EQ(screen->lines()->rowCount(), 2);
+    // The newest line is the one selected.
+    EXPECT_EQ(screen->lines()->item(w<QTableView>("DBGSaleDet")->currentIndex().row(), 0)->text(),
+              "HEADSET");
+
+    // Removing a line names it and asks; No keeps it. A key, not the mouse, does it.
+    tc->prompt().clear();
+    tc->prompt().answer(false);
+    ASSERT_TRUE(form->toolButton(3)->isVisible() && form->toolButton(3)->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    for (int i = 0; i < 50 && messages().isEmpty(); ++i)
+        QTest::qWait(20); // a button's key clicks it as the mouse would, a moment later
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().first().contains("HEADSET")) << messages().first().toStdString();
+    EXPECT_EQ(screen->lines()->rowCount(), 2);
+    // Tool-button clicks leave the cashier's "Delivered" as chosen.
+    EXPECT_EQ(delivered->currentIndex(), 0);
+
+    // Read-only fields are never visited.
+    for (const char* name : {"edAvailQty", "EdUnitPrice", "EdProdTaxGp", "EdNetToPay", "EdChange",
+                             "EdBalance", "EdCollectFees", "EdProdName"})
+        EXPECT_EQ(w(name)->focusPolicy(), Qt::NoFocus) << name;
+
+    // A proforma line is stored by Enter too.
+    choose("CbSaleTrans", "Proforma");
+    screen->CbSaleTransChange();
+    EXPECT_TRUE(messages().last().contains("remove the lines")) << "lines of a cash sale stay";
+    tc->prompt().answer(true);
+    tc->prompt().answer(true);
+    form->DoToolButtonClick(3);
+    form->DoToolButtonClick(3);
+    ASSERT_EQ(screen->lines()->rowCount(), 0);
+    choose("CbSaleTrans", "Proforma");
+    screen->CbSaleTransChange();
+    ASSERT_TRUE(screen->sale().ProformaMode());
+    product->setFocus();
+    product->lineEdit()->selectAll();
+    QTest::keyClicks(product, "SIM");
+    QTest::keyClick(product, Qt::Key_Return);
+    QTest::keyClicks(quantity, "3");
+    QTest::keyClick(quantity, Qt::Key_Return);
+    EXPECT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, SaleTabTest,
