@@ -1526,6 +1526,71 @@
         <source>No new item was taken over from the operator stock. Any error is written in MsgLog.txt.</source>
         <translation>Aucun nouvel article n&apos;a été repris du stock de l&apos;opérateur. Toute erreur éventuelle est indiquée dans MsgLog.txt.</translation>
     </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="320"/>
+        <source>The database is not available. Check the network or the server, then try again; the work on the screen is kept.</source>
+        <translation>La base de données n&apos;est pas disponible. Vérifiez le réseau ou le serveur, puis réessayez ; le travail à l&apos;écran est conservé.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="323"/>
+        <source>The workstation&apos;s settings file %1 cannot be read, so the last seller and customer are not filled in: type them. Ask the support desk to check the file.</source>
+        <translation>Le fichier de réglages du poste %1 ne peut pas être lu : le dernier vendeur et le dernier client ne sont pas repris, saisissez-les. Demandez au support de vérifier le fichier.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="327"/>
+        <source>The sale could not be given back: its items stay reserved. Try again; the reason is written in MsgLog.txt.</source>
+        <translation>La vente n&apos;a pas pu être rendue : ses articles restent réservés. Réessayez ; la raison est indiquée dans MsgLog.txt.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="329"/>
+        <source>Sale %1 has %2 line(s). Abandon it and give its items back?</source>
+        <translation>La vente %1 a %2 ligne(s). L&apos;abandonner et rendre ses articles ?</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="330"/>
+        <source>This transaction is of another kind than the lines already entered: remove the lines first, or cancel the sale.</source>
+        <translation>Cette transaction est d&apos;un autre type que les lignes déjà saisies : supprimez d&apos;abord les lignes, ou annulez la vente.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="332"/>
+        <source>Unknown product &quot;%1&quot;: check the code, or pick the product in the list.</source>
+        <translation>Produit « %1 » inconnu : vérifiez le code, ou choisissez le produit dans la liste.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="334"/>
+        <source>Type a known customer contract first: a line needs its customer.</source>
+        <translation>Saisissez d&apos;abord un contrat client connu : une ligne a besoin de son client.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="336"/>
+        <source>This transaction takes no product lines: type its amount in &quot;Amount&quot; (or the paid amount for a credit note).</source>
+        <translation>Cette transaction ne prend pas de lignes de produits : saisissez son montant dans « Montant » (ou le montant payé pour un avoir).</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="338"/>
+        <source>Choose the transfer (&quot;Transfer N°&quot;) this indirect sale takes its items from, then enter the line again.</source>
+        <translation>Choisissez le transfert (« N° de transfert ») d&apos;où cette vente indirecte prend ses articles, puis saisissez à nouveau la ligne.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="340"/>
+        <source>The quantity must be a whole number from 1 to %1.</source>
+        <translation>La quantité doit être un nombre entier de 1 à %1.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="341"/>
+        <source>This sale was given back while the connection was lost: its items are free again. Cancel it and enter the sale again.</source>
+        <translation>Cette vente a été rendue pendant la coupure de la connexion : ses articles sont de nouveau libres. Annulez-la et saisissez à nouveau la vente.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="344"/>
+        <source>Remove the line %1, quantity %2 at %3?</source>
+        <translation>Supprimer la ligne %1, quantité %2 à %3 ?</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="345"/>
+        <source>A transaction needs a description, a sale type and a pay mode: fill them in before saving.</source>
+        <translation>Une transaction a besoin d&apos;une description, d&apos;un type de vente et d&apos;un mode de paiement : renseignez-les avant d&apos;enregistrer.</translation>
+    </message>
 </context>
 <context>
     <name>SNMoveWindow</name>

@@ -35,6 +35,16 @@ private:
     QTranslator m_french;
 };
 
+// Every text of the string table has its French translation: a text added without one shows up
+// here, not in a shop.
+TEST(TranslationsTest, EveryTextIsTranslated) {
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral("mercanto_fr"), QStringLiteral(":/translations")));
+    for (int id = 0; id < Msg::Count; ++id)
+        EXPECT_FALSE(french.translate("Messages", Msg::source(Msg::Id(id))).isEmpty())
+            << Msg::source(Msg::Id(id));
+}
+
 TEST(TranslationsTest, LanguageFromTheSettingElseTheSystem) {
     const struct {
         const char* setting;
