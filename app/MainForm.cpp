@@ -12,6 +12,7 @@
 #include "printing/DocumentDialogs.h"
 #include "refdata/NavigationTrees.h"
 #include "refdata/RefDataCache.h"
+#include "sale/AbandonedSales.h"
 #include "sale/SaleScreen.h"
 #include "stock/OperatorImport.h"
 #include "stock/StockReportsWindow.h"
@@ -63,7 +64,7 @@ QString at(const char* handler) {
 }
 
 // Width of the navigation pane.
-constexpr int kPaneWidth = 250;
+constexpr int kPaneWidth = 170;
 
 // Picture of each tool button, by index.
 const char* const kToolPictures[] = {
@@ -547,6 +548,11 @@ void TMainForm::BtnOpenDBClick() {
             m_dbStatus->setText(Msg::text(Msg::DatabaseNotAvailable));
             return;
         }
+        if (m_dbStatus)
+            m_dbStatus->clear();
+        // What tills that are gone (this one's earlier runs among them) left reserved is given
+        // back; a running till's sale is never touched.
+        AbandonedSales(m_ctx).ReleaseAbandonedSales();
         if (m_ctx.isTillane()) {
             // The reference data for the sale, downloaded while the window stays responsive.
             m_ctx.posCache()->GetSetupData([this](int done, int total, const QString& table) {

@@ -31,6 +31,14 @@ const TableDef kMain[] = {
      "StartDate text(10), StartTime text(8)",
      "primary key (TransID)",
      {}},
+    // The sales open on the workstations: what a clean-up needs to give a sale back when its
+    // till is gone (the sale's type, and the stock issue of an indirect sale). StartedAt is
+    // "yyyy/MM/dd hh:mm:ss".
+    {"OPEN_SALES",
+     "TransID int not null, SaleType text(5), StockIssue text(20), Workstation text(60), "
+     "Login text(20), StartedAt text(19)",
+     "primary key (TransID)",
+     {}},
 
     // Products, prices, taxes and other reference data
     {"PRODGROUP", "Code text(10) not null, Description text(60)", "primary key (Code)", {}},

@@ -1,5 +1,6 @@
 #include "SaleCore.h"
 
+#include "AbandonedSales.h"
 #include "SaleClaim.h"
 #include "SaleLookups.h"
 #include "access/AccessControl.h"
@@ -138,36 +139,13 @@ void SaleCore::restoreLastSellerAndCustomer() {
 bool SaleCore::giveBack() {
     if (m_transId <= 0)
         return true;
-    Db& db = m_ctx.db();
-    const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils."), 0, [&] {
-        // Everything of the sale is given back together, or nothing is.
-        db.transaction([&] {
-            // An indirect sale without a transfer has taken nothing from one.
-            const bool transfer = m_saleType != Code::IndirectSale || !m_stockIssue.isEmpty();
-            if (!m_proforma) {
-                if (!SerialRanges(m_ctx).CancelSaleReservation(m_transId))
-                    throw Failure(QStringLiteral("The items of sale %1 could not be given back")
-                                      .arg(m_transId));
-                bool ok = true;
-                if (transfer)
-                    StockMovements(m_ctx).UpdateTransferQtyAfterSale(m_transId, m_saleType,
-                                                                     m_stockIssue, false, ok);
-                if (!ok)
-                    throw Failure(QStringLiteral("The transfer quantities of sale %1 could not "
-                                                 "be given back")
-                                      .arg(m_transId));
-            }
-            if (!Numbering(m_ctx).DeleteSaleTempTablesRecords(m_transId))
-                throw Failure(QStringLiteral("The temporary rows of sale %1 could not be deleted")
-                                  .arg(m_transId));
-        });
-    });
-    if (done) {
-        if (m_claim)
-            m_claim->finish();
-        m_claim.reset();
-    }
-    return done;
+    // Everything of the sale is given back together, or nothing is; the hold goes after.
+    if (!AbandonedSales(m_ctx).giveBack(m_transId, m_saleType, m_stockIssue))
+        return false;
+    if (m_claim)
+        m_claim->finish();
+    m_claim.reset();
+    return true;
 }
 
 bool SaleCore::cancel(bool ask) {
@@ -492,10 +470,6 @@ bool SaleCore::addLine(const QString& quantityText, const QString& firstSerial) 
         }
         if (!checkLine(quantity, firstSerial))
             return;
-        if (m_claim && !m_claim->stillHeld()) {
-            m_ctx.prompt().message(Msg::text(Msg::SaleGivenBackMeanwhile));
-            return;
-        }
         const double unitPrice =
             Pricing(m_ctx).GetUnitPrice(m_product.code, m_product.tariff, m_customer, quantity);
         added = recordLine(quantity, m_proforma ? QString() : firstSerial.trimmed(), unitPrice);
@@ -526,6 +500,11 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
     AppContext::DeferredMessages hold(m_ctx);
     try {
         db.transaction([&] {
+            // First, so that no clean-up gives the sale back under the line's rows.
+            if (m_claim && !m_claim->stillHeld()) {
+                m_ctx.prompt().message(Msg::text(Msg::SaleGivenBackMeanwhile));
+                throw LineAbandoned{};
+            }
             // A product already in the sale at that price adds to its line.
             const QVariant stored = db.scalar(
                 QStringLiteral("SELECT Quantity FROM Tmp_Invoice_Det WHERE TransID = ? AND "
@@ -643,6 +622,10 @@ bool SaleCore::removeLine(int row, bool ask) {
         const bool serialized = SerialRanges(m_ctx).IsSerializedProd(line.product);
         try {
             db.transaction([&] {
+                if (m_claim && !m_claim->stillHeld()) {
+                    m_ctx.prompt().message(Msg::text(Msg::SaleGivenBackMeanwhile));
+                    throw LineAbandoned{};
+                }
                 StockMovements moves(m_ctx);
                 if (!m_proforma) {
                     if (m_saleType == Code::CashSale && serialized) {

@@ -14,8 +14,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -161,6 +163,28 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     rightAligned({m_availQty, m_saleQty, m_netAmount, m_unitPrice, m_grossAmt, m_discAmount,
                   m_taxAmount, m_netToPay, m_balance, m_collectFees, m_paidAmount, m_change});
     m_contractNo->setMaxLength(10);
+    // Codes, dates and serial numbers are shown whole.
+    const QFontMetrics metrics(m_tab->font());
+    const auto fit = [&](QWidget* w, const char* sample) {
+        w->setMinimumWidth(metrics.horizontalAdvance(QLatin1String(sample)) + 16);
+    };
+    fit(m_saleDate, "0000/00/00");
+    fit(m_firstSN, "8923701000010450000");
+    fit(m_salerWH, "00000000");
+    fit(m_salerBin, "0000000000");
+    fit(m_userPdk, "000000");
+    fit(m_saleRef, "0000000");
+    // Long captions take two lines rather than widen the tab.
+    for (const char* name : {"LbProfValidity", "LbCollectFees", "LbNetToPay"}) {
+        if (auto* label = m_tab->findChild<QLabel*>(QLatin1String(name)))
+            label->setWordWrap(true);
+    }
+    // Lists as wide as the layout gives them, not as their longest item: the tab fits a small
+    // screen.
+    for (QComboBox* c : m_tab->findChildren<QComboBox*>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(6);
+    }
 
     // Leaving a field runs its exit; Enter moves on.
     for (QObject* o : std::initializer_list<QObject*>{m_seller, m_salerWH, m_contractNo, m_client,

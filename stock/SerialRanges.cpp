@@ -8,7 +8,6 @@
 
 namespace {
 
-
 // Thrown inside a reservation to undo it and tell the user why.
 class Refusal : public Failure {
 public:
@@ -208,12 +207,12 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
                 for (const Range& r : ranges) {
                     // Every item of a range has its item number between the first and the last:
                     // one conditional update takes them all, or shows that one was taken.
-                    const int taken =
-                        db.exec(QStringLiteral(
-                                    "UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
-                                    "AND ProdCode = ? AND WH_Code = ? AND Bin_Code = ? AND "
-                                    "Status = ?"),
-                                {Code::Selected, r.FstItemNo, r.LastItemNo, ProdCode, WH, Bin, Status});
+                    const int taken = db.exec(
+                        QStringLiteral(
+                            "UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
+                            "AND ProdCode = ? AND WH_Code = ? AND Bin_Code = ? AND "
+                            "Status = ?"),
+                        {Code::Selected, r.FstItemNo, r.LastItemNo, ProdCode, WH, Bin, Status});
                     if (taken != r.Quantity)
                         throw Refusal(Msg::text(Msg::ItemsTakenMeanwhile));
                     recordRange(TransID, ProdCode, Status, UnitPrice, r);
@@ -347,8 +346,8 @@ void SerialRanges::SaveSoldSNRange(int TransID, bool& OK) {
                                     "FstSerialNo, LastItemNo, LastSerialNo, Status, "
                                     "SubmitDateTime, UpdStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
                                     "'NEW')"),
-                                {seqNo, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4),
-                                 Code::Sold, submitted});
+                                {seqNo, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4), Code::Sold,
+                                 submitted});
                         });
                         break;
                     } catch (const DbError& e) {
@@ -364,26 +363,37 @@ void SerialRanges::SaveSoldSNRange(int TransID, bool& OK) {
 }
 
 bool SerialRanges::CancelSaleReservation(int TransID) {
-    return m_ctx.guardedVoid(QStringLiteral("UUtils.CancelSaleReservation"), 0, [&] {
-        Db& db = m_ctx.db();
-        // Only items still reserved go back: an item already sold stays sold.
-        db.exec(QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE Status = ? AND EXISTS "
-                               "(SELECT 1 FROM Tmp_Invoice_SN r WHERE r.TransID = ? AND "
-                               "r.ProductCode = Stock_SN.ProdCode AND Stock_SN.ItemNo BETWEEN "
-                               "r.FstItemNo AND r.LastItemNo)"),
-                {Code::Available, Code::Selected, TransID});
-    });
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.CancelSaleReservation"), 0,
+                             [&] { giveBackItems(QStringLiteral("TransID = ?"), {TransID}); });
 }
 
 bool SerialRanges::CancelSaleLineReservation(int TransID, const QString& ProdCode,
                                              double UnitPrice) {
     return m_ctx.guardedVoid(QStringLiteral("TFCashSale.CancelSaleLineReservation"), 0, [&] {
-        m_ctx.db().exec(
-            QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE Status = ? AND ProdCode = ? AND "
-                           "EXISTS (SELECT 1 FROM Tmp_Invoice_SN r WHERE r.TransID = ? AND "
-                           "r.ProductCode = ? AND r.UnitPrice = ? AND Stock_SN.ItemNo BETWEEN "
-                           "r.FstItemNo AND r.LastItemNo)"),
-            {Code::Available, Code::Selected, ProdCode, TransID, ProdCode, UnitPrice});
+        giveBackItems(QStringLiteral("TransID = ? AND ProductCode = ? AND UnitPrice = ?"),
+                      {TransID, ProdCode, UnitPrice});
+    });
+}
+
+void SerialRanges::giveBackItems(const QString& rangeFilter, const QVariantList& binds) {
+    Db& db = m_ctx.db();
+    db.transaction([&] {
+        QSqlQuery q =
+            db.query(QStringLiteral("SELECT FstItemNo, LastItemNo FROM Tmp_Invoice_SN WHERE %1")
+                         .arg(rangeFilter),
+                     binds);
+        QVector<std::pair<qint64, qint64>> ranges;
+        while (q.next())
+            ranges.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+        q.finish();
+        // A range is a run of consecutive items of its line's product: its item numbers alone
+        // name them, and the key is walked over the range only (a condition on the product
+        // would have the product's whole history walked). Only items still reserved go back:
+        // an item already sold stays sold.
+        for (const auto& [first, last] : ranges)
+            db.exec(QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
+                                   "AND Status = ?"),
+                    {Code::Available, first, last, Code::Selected});
     });
 }
 

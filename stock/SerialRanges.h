@@ -69,6 +69,8 @@ public:
     static qint64 serialValue(const QString& serial);
 
 private:
+    // Gives back the items of the sale's ranges that the filter (on Tmp_Invoice_SN) selects.
+    void giveBackItems(const QString& rangeFilter, const QVariantList& binds);
     void recordRange(int TransID, const QString& ProdCode, const QString& Status, double UnitPrice,
                      const Range& r);
     AppContext& m_ctx;

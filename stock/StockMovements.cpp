@@ -90,37 +90,30 @@ void StockMovements::UpdateTransferQtyAfterSale(int TransID, const QString& Sale
                                                 const QString& StockIssue, bool Declare, bool& OK) {
     const bool done =
         m_ctx.guardedVoid(QStringLiteral("UUtils.UpdateTransferQtyAfterSale"), 0, [&] {
-            // Quantities per (stock issue, product) of the sale.
-            std::map<std::pair<int, QString>, int> moves;
-            Db& db = m_ctx.db();
+            // The sale's quantities per (stock issue, product), moved by one statement: for an
+            // indirect sale its lines against the issue given, for a cash sale its counts.
+            QString moves;
+            QVariantList binds{Declare ? 1 : 0};
             if (SaleType == QLatin1String("INV")) {
-                const int issue = issueNumber(StockIssue);
-                QSqlQuery q = db.query(QStringLiteral("SELECT ProductCode, SUM(Quantity) FROM "
-                                                      "Tmp_Invoice_Det WHERE TransID = ? "
-                                                      "GROUP BY ProductCode"),
-                                       {TransID});
-                while (q.next())
-                    moves[{issue, q.value(0).toString()}] += q.value(1).toInt();
+                moves = QStringLiteral("SELECT CAST(? AS INTEGER) AS OperNo, ProductCode, "
+                                       "SUM(Quantity) AS Qty FROM Tmp_Invoice_Det WHERE "
+                                       "TransID = ? GROUP BY ProductCode");
+                binds << issueNumber(StockIssue) << TransID;
             } else if (SaleType == QLatin1String("CSH")) {
-                QSqlQuery q =
-                    db.query(QStringLiteral("SELECT TransferNo, ProductCode, SUM(Quantity) "
-                                            "FROM Tmp_CashSales_Transfer WHERE SaleRef = ? "
-                                            "GROUP BY TransferNo, ProductCode"),
-                             {TransID});
-                while (q.next())
-                    moves[{q.value(0).toInt(), q.value(1).toString()}] += q.value(2).toInt();
+                moves = QStringLiteral("SELECT TransferNo AS OperNo, ProductCode, SUM(Quantity) "
+                                       "AS Qty FROM Tmp_CashSales_Transfer WHERE SaleRef = ? "
+                                       "GROUP BY TransferNo, ProductCode");
+                binds << TransID;
             } else {
                 return;
             }
-            db.transaction([&] {
-                for (const auto& [key, quantity] : moves) {
-                    db.exec(QStringLiteral("UPDATE Stock_Move_Det SET QtySelected = "
-                                           "COALESCE(QtySelected, 0) - ?, QtyDeclared = "
-                                           "COALESCE(QtyDeclared, 0) + ? WHERE OperNo = ? AND "
-                                           "ProductCode = ?"),
-                            {quantity, Declare ? quantity : 0, key.first, key.second});
-                }
-            });
+            m_ctx.db().exec(QStringLiteral("UPDATE Stock_Move_Det SET QtySelected = "
+                                           "COALESCE(QtySelected, 0) - m.Qty, QtyDeclared = "
+                                           "COALESCE(QtyDeclared, 0) + CAST(? AS INTEGER) * m.Qty "
+                                           "FROM (%1) m WHERE Stock_Move_Det.OperNo = m.OperNo AND "
+                                           "Stock_Move_Det.ProductCode = m.ProductCode")
+                                .arg(moves),
+                            binds);
         });
     if (!done)
         OK = false;

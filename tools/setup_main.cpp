@@ -1,14 +1,22 @@
 // mercanto-setup: prepares a working folder with its configuration files and databases filled
-// with the demo data set, or prints the DDL of the databases for a database administrator.
+// with the demo data set, prints the DDL of the databases for a database administrator, or gives
+// back the open sales of tills that are gone.
 
 #include "DemoData.h"
 #include "WorkingFolder.h"
+#include "core/AppContext.h"
 #include "core/ConfigFiles.h"
+#include "data/Connections.h"
+#include "data/Db.h"
+#include "sale/AbandonedSales.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -81,6 +89,52 @@ void printSummary(QTextStream& out, const WorkingFolder::Result& r, double secon
     out << QStringLiteral("Done in %1 s.").arg(seconds, 0, 'f', 1) << Qt::endl;
 }
 
+// Gives back the open sales that no running till holds, in the database configured in the
+// working folder (read as the programs read it, with the folder as current directory) or in the
+// PostgreSQL database given. The error log is the folder's (a scratch one without a folder); what
+// it gained during the run goes to standard error when the run fails.
+int releaseAbandonedSales(QTextStream& out, QTextStream& err, const QString& folder,
+                          const QString& pgKeywords) {
+    QTemporaryDir scratch;
+    if (!folder.isEmpty() && !QDir(folder).exists())
+        return fail(err,
+                    QStringLiteral("No working folder %1").arg(QDir::toNativeSeparators(folder)));
+    const QString workingFolder = folder.isEmpty() ? scratch.path() : QDir(folder).absolutePath();
+    AppContext::Options options;
+    options.prompt = std::make_unique<ScriptedPrompt>();
+    AppContext ctx(std::move(options));
+    ctx.values().WorkingFolder = workingFolder;
+    const QString logPath = ctx.log().path();
+    const qint64 logged = QFileInfo(logPath).size();
+
+    int released = -1;
+    if (!pgKeywords.isEmpty()) {
+        ctx.setDb(std::make_shared<Db>(ConnectionSpec::fromKeywords(pgKeywords)));
+        released = AbandonedSales(ctx).ReleaseAbandonedSales();
+    } else {
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(workingFolder);
+        if (ConfigFiles(ctx).GetDBParams(QStringLiteral("Mercanto"), ctx.connections().mercanto) &&
+            Connections(ctx).TQueryConnectParamProc(Connections::Target::SQLConnect,
+                                                    QStringLiteral("Mercanto")))
+            released = AbandonedSales(ctx).ReleaseAbandonedSales();
+        QDir::setCurrent(previous);
+    }
+    if (released < 0) {
+        QFile log(logPath);
+        QString lines;
+        if (log.open(QIODevice::ReadOnly)) {
+            if (log.size() >= logged)
+                log.seek(logged);
+            lines = QString::fromLocal8Bit(log.readAll()).trimmed();
+        }
+        return fail(err, QStringLiteral("The abandoned sales could not be given back: %1")
+                             .arg(lines.isEmpty() ? QStringLiteral("see %1").arg(logPath) : lines));
+    }
+    out << count(released, "abandoned sale", "abandoned sales") << " given back." << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -93,16 +147,19 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         QStringLiteral("Prepares a working folder for Mercanto and Tillane: PathConfig.xml, the "
                        "database configuration file, the parameters file, the report folder, "
-                       "and the main and operator stock databases with a demo data set."));
+                       "and the main and operator stock databases with a demo data set. Also "
+                       "gives back the open sales of tills that are gone."));
     const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption folder(QStringLiteral("folder"),
-                                    QStringLiteral("The working folder to prepare."),
-                                    QStringLiteral("DIR"));
+    const QCommandLineOption folder(
+        QStringLiteral("folder"),
+        QStringLiteral("The working folder to prepare (or whose database to clean up)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption pg(
         QStringLiteral("pg"),
         QStringLiteral("An existing PostgreSQL database, as libpq keywords (\"host=... port=... "
                        "dbname=... user=... [password=...]\"), instead of SQLite files in the "
-                       "folder. The operator stock goes into a new database <dbname>_keld."),
+                       "folder. The operator stock goes into a new database <dbname>_keld. With "
+                       "--release-abandoned-sales: the database to clean up."),
         QStringLiteral("KEYWORDS"));
     const QCommandLineOption items(
         QStringLiteral("items"),
@@ -124,7 +181,13 @@ int main(int argc, char** argv) {
         QStringLiteral("print-ddl"),
         QStringLiteral("Print the DDL of both databases for sqlite or postgresql, and exit."),
         QStringLiteral("SYSTEM"));
-    parser.addOptions({folder, pg, items, referenceScale, force, printDdl});
+    const QCommandLineOption release(
+        QStringLiteral("release-abandoned-sales"),
+        QStringLiteral("Give back the open sales that no running till holds (their reserved "
+                       "items, the quantities selected on their stock issues, their temporary "
+                       "rows), in the database configured in the working folder given with "
+                       "--folder, or in the database given with --pg, and exit."));
+    parser.addOptions({folder, pg, items, referenceScale, force, printDdl, release});
 
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(err, parser, parser.errorText());
@@ -138,6 +201,19 @@ int main(int argc, char** argv) {
             QStringLiteral("Unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
 
     try {
+        if (parser.isSet(release)) {
+            if (parser.isSet(printDdl) || parser.isSet(items) || parser.isSet(referenceScale) ||
+                parser.isSet(force))
+                return usageError(err, parser,
+                                  QStringLiteral("--release-abandoned-sales takes only --folder "
+                                                 "DIR or --pg KEYWORDS"));
+            if (parser.value(folder).trimmed().isEmpty() && parser.value(pg).trimmed().isEmpty())
+                return usageError(err, parser,
+                                  QStringLiteral("Give the working folder with --folder DIR, or "
+                                                 "the database with --pg KEYWORDS"));
+            return releaseAbandonedSales(out, err, parser.value(folder).trimmed(),
+                                         parser.value(pg).trimmed());
+        }
         if (parser.isSet(printDdl)) {
             const QString system = parser.value(printDdl).toLower();
             if (system == QLatin1String("sqlite"))

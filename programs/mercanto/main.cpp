@@ -4,6 +4,7 @@
 #include "core/Translations.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
     Translations::install(app, Translations::chooseLanguage(ConfigFiles(ctx).GetLanguageSetting()));
 
     TMainForm mainForm(ctx);
+    // The whole screen, also where no window manager maximizes it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        mainForm.setGeometry(screen->availableGeometry());
     mainForm.showMaximized();
     return app.exec();
 }

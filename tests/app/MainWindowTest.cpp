@@ -602,7 +602,7 @@ TEST_P(MainWindowDbTest, OpeningTheDatabaseFillsTheLists) {
         EXPECT_FALSE(c.hasDb());
 
         processEvents();
-        EXPECT_EQ(child<QWidget>(w, "JvPane")->width(), 250);
+        EXPECT_EQ(child<QWidget>(w, "JvPane")->width(), 170);
         EXPECT_EQ(itemsOf(payMode), QStringList({"CH", "CQ", "MM"}));
         EXPECT_EQ(itemsOf(currency), QStringList({"EUR", "USD", "XAF"}));
         EXPECT_EQ(currency->currentText(), "XAF");

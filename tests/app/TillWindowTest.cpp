@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -346,6 +347,9 @@ TEST_P(TillWindowTest, ClicksBesideACaptionDoNothing) {
          Where::RightOfText, true},
     };
     showTab(w().saleTab());
+    // A pane wide enough to click beside its longest caption.
+    control<QSplitter>("JvOutlookSplitter1")->setSizes({320, 680});
+    QApplication::processEvents();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fillCustomerFields();

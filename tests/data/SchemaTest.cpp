@@ -79,6 +79,10 @@ TEST_P(SchemaTest, KeysRefuseWhatTheSystemReliesOnThemToRefuse) {
     db().exec("INSERT INTO Sales_Transact (Numb, Description) VALUES (1, 'Cash')");
     EXPECT_THROW(db().exec("INSERT INTO Sales_Transact (Numb, Description) VALUES (1, 'Other')"),
                  DbError);
+    // A sale is registered as open once.
+    db().exec("INSERT INTO Open_Sales (TransID, SaleType) VALUES (5, 'CSH')");
+    EXPECT_THROW(db().exec("INSERT INTO Open_Sales (TransID, SaleType) VALUES (5, 'INV')"),
+                 DbError);
 }
 
 TEST_P(SchemaTest, EveryTableExists) {

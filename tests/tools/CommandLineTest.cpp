@@ -157,6 +157,54 @@ TEST(SetupCommandLineTest, PrintsTheDdlOfBothDatabases) {
     }
 }
 
+// A sale left open in a prepared folder by a till that is gone is given back by the tool, once;
+// the help lists the option, and a release that would also prepare the folder is refused.
+TEST(SetupCommandLineTest, GivesBackTheAbandonedSalesOfAFolder) {
+    QTemporaryDir temp;
+    const QString dir = QDir(temp.path()).filePath("till");
+    const Outcome setup = run(MERCANTO_SETUP_EXE, {"--folder", dir, "--items", "200"});
+    ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
+    ConnectionSpec spec;
+    spec.path = QDir(dir).filePath("mercanto.db");
+    {
+        Db db(spec);
+        const qint64 item =
+            db.scalar("SELECT MIN(ItemNo) FROM Stock_SN WHERE Status = 'AVAILABLE'").toLongLong();
+        db.exec("UPDATE Stock_SN SET Status = 'SELECTED' WHERE ItemNo = ?", {item});
+        db.exec("INSERT INTO Tmp_Invoice_SN (TransID, ProductCode, UnitPrice, SNRangeCode, "
+                "FstItemNo, LastItemNo, Quantity) SELECT 9001, ProdCode, 10, 1, ItemNo, ItemNo, 1 "
+                "FROM Stock_SN WHERE ItemNo = ?",
+                {item});
+        db.exec("INSERT INTO Tmp_Invoice_Det (TransID, ProductCode, UnitPrice, Quantity) SELECT "
+                "9001, ProdCode, 10, 1 FROM Stock_SN WHERE ItemNo = ?",
+                {item});
+        db.exec("INSERT INTO Open_Sales (TransID, SaleType) VALUES (9001, 'CSH')");
+    }
+    const struct {
+        QStringList args;
+        int exitCode;
+        const char* says;
+    } runs[] = {
+        {{"--help"}, 0, "--release-abandoned-sales"},
+        {{"--release-abandoned-sales", "--folder", dir, "--force"}, 1, "only --folder"},
+        {{"--release-abandoned-sales", "--folder", dir}, 0, "1 abandoned sale given back"},
+        {{"--release-abandoned-sales", "--folder", dir}, 0, "0 abandoned sales given back"},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.args.join(' ').toStdString());
+        QTemporaryDir cwd;
+        const Outcome o = run(MERCANTO_SETUP_EXE, r.args, {}, cwd.path());
+        EXPECT_EQ(o.exitCode, r.exitCode) << o.err.toStdString();
+        EXPECT_TRUE((r.exitCode == 0 ? o.out : o.err).contains(r.says))
+            << o.out.toStdString() << o.err.toStdString();
+    }
+    Db db(spec);
+    EXPECT_EQ(db.scalar("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SELECTED'").toInt(), 0);
+    for (const char* table : {"Tmp_Invoice_SN", "Tmp_Invoice_Det", "Open_Sales"})
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0)
+            << table;
+}
+
 // Every enciphered value is printed as element text that reads back as the value; values the
 // file cannot hold are named on standard error.
 TEST(EncipherCommandLineTest, PrintsElementTextThatReadsBack) {
