@@ -122,7 +122,7 @@ public:
     bool SaleBilled() const { return m_billed; }
     const QString& CurrentPaydesk() const { return m_paydesk; }
     const QString& payMode() const { return m_payMode; }
-    const QString& transaction() const { return m_transaction; }
+    const QString& saleTransaction() const { return m_transaction; }
     const QString& stockIssue() const { return m_stockIssue; }
     bool stockIssueLocked() const { return m_stockIssueLocked; }
 

@@ -396,7 +396,7 @@ void SaleScreen::showSellerAndCustomer() {
     }
     m_cltName->setText(s.clientName());
     m_cltAddr->setText(s.clientAddress());
-    CodeLists::setComboText(m_saleTrans, s.transaction());
+    CodeLists::setComboText(m_saleTrans, s.saleTransaction());
     CodeLists::setComboText(m_payMode, s.payMode());
 }
 
@@ -436,7 +436,7 @@ void SaleScreen::CbSaleTransChange() {
     m_ctx.guardedVoid(at("CbSaleTransChange"), 0, [&] {
         if (!m_sale.setTransaction(text(m_saleTrans))) {
             // Refused: the transaction in force stays on the screen.
-            CodeLists::setComboText(m_saleTrans, m_sale.transaction());
+            CodeLists::setComboText(m_saleTrans, m_sale.saleTransaction());
             m_saleTrans->setFocus();
             return;
         }
