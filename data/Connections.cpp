@@ -2,6 +2,7 @@
 
 #include "Db.h"
 #include "Parameters.h"
+#include "Schema.h"
 #include "core/AppContext.h"
 #include "core/ConfigFiles.h"
 
@@ -16,7 +17,12 @@ bool Connections::Connect() {
         TQueryConnectParamProc(Target::SQLPOSConnect, QStringLiteral("Mercanto"));
     else
         TQueryConnectParamProc(Target::KELDConnect, QStringLiteral("KELD"));
-    return Parameters(m_ctx).getParameters();
+    if (!Parameters(m_ctx).getParameters())
+        return false;
+    // A database made by an earlier version gets the tables it lacks.
+    m_ctx.guardedVoid(QStringLiteral("UUtils.UpgradeSchema"), 0,
+                      [&] { Schema::upgrade(m_ctx.db()); });
+    return true;
 }
 
 bool Connections::TQueryConnectParamProc(Target Connection, const QString& Entry) {

@@ -455,6 +455,28 @@ QStringList mainTables() {
     return names;
 }
 
+void upgrade(Db& db) {
+    // The newest table: a database that has it has every other one.
+    try {
+        db.exists(QStringLiteral("SELECT 1 FROM OPEN_SALES WHERE 1 = 0"));
+        return;
+    } catch (const DbError& e) {
+        if (e.isOutage())
+            throw;
+    }
+    QStringList statements;
+    for (QString sql : mainStatements(db.kind())) {
+        if (sql.startsWith(QLatin1String("CREATE TABLE ")))
+            sql.insert(13, QLatin1String("IF NOT EXISTS "));
+        else if (sql.startsWith(QLatin1String("CREATE INDEX ")))
+            sql.insert(13, QLatin1String("IF NOT EXISTS "));
+        else if (sql.startsWith(QLatin1String("CREATE UNIQUE INDEX ")))
+            sql.insert(20, QLatin1String("IF NOT EXISTS "));
+        statements << sql;
+    }
+    create(db, statements);
+}
+
 void create(Db& db, const QStringList& statements) {
     db.transaction([&] {
         for (const QString& sql : statements)

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The tables of the main database and of the operator's stock database, written once and turned
-// into DDL for SQLite and PostgreSQL. The programs never create tables; the setup tool does.
+// into DDL for SQLite and PostgreSQL. The setup tool creates them; the programs only add to an
+// older database the tables and indexes it lacks (never changing or dropping anything).
 namespace Schema {
 
 // CREATE TABLE and CREATE INDEX statements of the main database, in dependency order.
@@ -14,6 +15,11 @@ QStringList mainStatements(DbKind kind);
 QStringList operatorStockStatements(DbKind kind);
 // The names of every table of the main database, in creation order.
 QStringList mainTables();
+
+// Brings a database made by an earlier version up to date: creates the tables and indexes of
+// the main database that it lacks, in one transaction; a database already up to date is left
+// as it is (one probe). Throws on failure (a login without the right to create tables).
+void upgrade(Db& db);
 
 // Runs the statements in one transaction.
 void create(Db& db, const QStringList& statements);

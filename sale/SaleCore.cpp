@@ -90,9 +90,9 @@ bool SaleCore::start() {
                                                        m_ctx.values().CurrentUserLogin, QString());
         if (id <= 0)
             return refuse(Msg::text(Msg::DatabaseUnavailable));
+        // Without its hold (logged) the sale still goes on: only a clean-up after a crash could
+        // not find it.
         m_claim = SaleClaim::take(m_ctx, id, Code::CashSale);
-        if (!m_claim)
-            return refuse(Msg::text(Msg::DatabaseUnavailable));
         m_transId = id;
         m_mode = kInsert;
         m_saleType = Code::CashSale;

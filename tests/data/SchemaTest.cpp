@@ -85,6 +85,19 @@ TEST_P(SchemaTest, KeysRefuseWhatTheSystemReliesOnThemToRefuse) {
                  DbError);
 }
 
+// A database made before the open sales were registered gets their table, keeps its rows, and
+// a second upgrade changes nothing.
+TEST_P(SchemaTest, AnOlderDatabaseGetsTheTablesItLacks) {
+    db().exec("DROP TABLE Open_Sales");
+    db().exec("INSERT INTO Warehouse VALUES ('W1', 'Counter')");
+    Schema::upgrade(db());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Open_Sales").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT Description FROM Warehouse").toString(), "Counter");
+    db().exec("INSERT INTO Open_Sales (TransID, SaleType) VALUES (1, 'CSH')");
+    Schema::upgrade(db());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Open_Sales").toInt(), 1);
+}
+
 TEST_P(SchemaTest, EveryTableExists) {
     for (const QString& table : Schema::mainTables())
         EXPECT_NO_THROW(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)))
