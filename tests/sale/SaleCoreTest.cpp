@@ -14,12 +14,7 @@
 
 namespace {
 
-using Param = std::tuple<Backend, Edition>;
-
-std::string paramName(const ::testing::TestParamInfo<Param>& info) {
-    return std::string(std::get<0>(info.param) == Backend::Sqlite ? "SQLite" : "PostgreSQL") +
-           (std::get<1>(info.param) == Edition::Mercanto ? "_Mercanto" : "_Tillane");
-}
+using Param = ShopParam;
 
 class SaleCoreTest : public ::testing::TestWithParam<Param> {
 protected:
@@ -211,6 +206,6 @@ TEST(SaleCoreStartTest, NoSaleOnADatabaseThatIsNotThere) {
 INSTANTIATE_TEST_SUITE_P(Db, SaleCoreTest,
                          ::testing::Combine(::testing::ValuesIn(allBackends()),
                                             ::testing::Values(Edition::Mercanto, Edition::Tillane)),
-                         paramName);
+                         shopParamName);
 
 } // namespace

@@ -25,12 +25,7 @@
 
 namespace {
 
-using Param = std::tuple<Backend, Edition>;
-
-std::string paramName(const ::testing::TestParamInfo<Param>& info) {
-    return std::string(std::get<0>(info.param) == Backend::Sqlite ? "SQLite" : "PostgreSQL") +
-           (std::get<1>(info.param) == Edition::Mercanto ? "_Mercanto" : "_Tillane");
-}
+using Param = ShopParam;
 
 // A shop: one counter (W1/B1) holding SIM cards SIM0001..SIM0030 (items 1 to 30, the first ten
 // delivered by stock transfer 500 to the seller's contract) and five headsets without serial
@@ -564,6 +559,6 @@ TEST_P(SaleTabTest, ALineFromTheKeyboardAlone) {
 INSTANTIATE_TEST_SUITE_P(Db, SaleTabTest,
                          ::testing::Combine(::testing::ValuesIn(allBackends()),
                                             ::testing::Values(Edition::Mercanto, Edition::Tillane)),
-                         paramName);
+                         shopParamName);
 
 } // namespace

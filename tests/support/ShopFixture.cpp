@@ -6,6 +6,11 @@
 #include <QDir>
 #include <QFile>
 
+std::string shopParamName(const ::testing::TestParamInfo<ShopParam>& info) {
+    return std::string(std::get<0>(info.param) == Backend::Sqlite ? "SQLite" : "PostgreSQL") +
+           (std::get<1>(info.param) == Edition::Mercanto ? "_Mercanto" : "_Tillane");
+}
+
 void addShop(TestContext& tc) {
     Db& db = tc.db();
     const char* rows[] = {

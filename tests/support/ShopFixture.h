@@ -1,8 +1,17 @@
 #pragma once
 
+#include "TestDatabase.h"
+#include "core/AppContext.h"
+
 #include <QString>
 
+#include <tuple>
+
 class TestContext;
+
+// The sale tests run on both databases in both builds.
+using ShopParam = std::tuple<Backend, Edition>;
+std::string shopParamName(const ::testing::TestParamInfo<ShopParam>& info);
 
 // A shop for the sale tests: one counter (W1/B1) holding SIM cards 0001..0030 (items 1 to 30,
 // the first ten delivered by stock transfer 500 to the seller's contract SLR001) and five
