@@ -456,6 +456,8 @@ void SaleScreen::DisplaySaleTypeDetail(const QString& code) {
             return;
         const bool lines = cash || indirect || proforma;
         m_stkIssueGroup->setEnabled(indirect);
+        // The transfer panel only for the sale that takes from a transfer: the lines get its room.
+        m_stkIssueGroup->setVisible(indirect);
         if (cash)
             m_product->setEnabled(true);
         m_salerWH->setEnabled(cash || proforma);
