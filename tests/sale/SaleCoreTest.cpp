@@ -14,18 +14,12 @@
 
 namespace {
 
-using Param = ShopParam;
-
-class SaleCoreTest : public ::testing::TestWithParam<Param> {
+class SaleCoreTest : public ShopTest {
 protected:
     void SetUp() override {
-        if (!backendAvailable(std::get<0>(GetParam())))
-            GTEST_SKIP();
-        m_previous = QDir::currentPath();
-        tc = std::make_unique<TestContext>(std::get<0>(GetParam()), std::get<1>(GetParam()));
-        QDir::setCurrent(tc->folder());
-        addShop(*tc);
-        rememberCounterAndWalkIn(*tc);
+        ShopTest::SetUp();
+        if (IsSkipped())
+            return;
         if (ctx().isTillane()) {
             ctx().setPosCache(std::make_shared<RefDataCache>(ctx()));
             ASSERT_TRUE(ctx().posCache()->GetSetupData());
@@ -34,16 +28,8 @@ protected:
     }
     void TearDown() override {
         sale.reset();
-        tc.reset();
-        if (!m_previous.isEmpty())
-            QDir::setCurrent(m_previous);
+        ShopTest::TearDown();
     }
-    AppContext& ctx() { return tc->ctx(); }
-    Db& db() { return tc->db(); }
-    int count(const QString& sql, const QVariantList& binds = {}) {
-        return db().scalar(sql, binds).toInt();
-    }
-    int selectedItems() { return count("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SELECTED'"); }
     int leftBehind() {
         return count("SELECT COUNT(*) FROM Tmp_Invoice_Det") +
                count("SELECT COUNT(*) FROM Tmp_Invoice_SN") +
@@ -55,13 +41,8 @@ protected:
         const SaleCore::Product p = sale->showProduct(product);
         return sale->addLine(quantity, firstSerial.isNull() ? p.firstSerial : firstSerial);
     }
-    QStringList messages() { return tc->prompt().shown(); }
 
-    std::unique_ptr<TestContext> tc;
     std::unique_ptr<SaleCore> sale;
-
-private:
-    QString m_previous;
 };
 
 TEST_P(SaleCoreTest, RefusedLinesTellTheCashierWhyAndLeaveNothing) {

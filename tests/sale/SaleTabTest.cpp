@@ -25,24 +25,17 @@
 
 namespace {
 
-using Param = ShopParam;
-
 // A shop: one counter (W1/B1) holding SIM cards SIM0001..SIM0030 (items 1 to 30, the first ten
 // delivered by stock transfer 500 to the seller's contract) and five headsets without serial
 // numbers; prices by quantity band (1-9 at 100, 10 and more at 90, pick hours all day) and a
 // 10 % tax; cash, indirect and proforma transactions the cashier may use, a refund one she may
 // not, and a mobile-money pay mode costing 2 % up to 1000 and 50 above.
-class SaleTabTest : public ::testing::TestWithParam<Param> {
+class SaleTabTest : public ShopTest {
 protected:
     void SetUp() override {
-        if (!backendAvailable(std::get<0>(GetParam())))
-            GTEST_SKIP();
-        m_previous = QDir::currentPath();
-        tc = std::make_unique<TestContext>(std::get<0>(GetParam()), std::get<1>(GetParam()));
-        QDir::setCurrent(tc->folder());
-        addShop(*tc);
-        rememberCounterAndWalkIn(*tc);
-
+        ShopTest::SetUp();
+        if (IsSkipped())
+            return;
         form = std::make_unique<TMainForm>(ctx());
         if (ctx().isTillane()) {
             ASSERT_TRUE(ctx().posCache()->GetSetupData());
@@ -53,13 +46,9 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        tc.reset();
-        if (!m_previous.isEmpty())
-            QDir::setCurrent(m_previous);
+        ShopTest::TearDown();
     }
 
-    AppContext& ctx() { return tc->ctx(); }
-    Db& db() { return tc->db(); }
     template <class T = QLineEdit> T* w(const char* name) {
         T* widget = form->saleTab()->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -84,10 +73,6 @@ protected:
         QTest::keyClicks(w("EdSaleQty"), quantity);
         screen->EdSaleQtyExit();
     }
-    int count(const QString& sql, const QVariantList& binds = {}) {
-        return db().scalar(sql, binds).toInt();
-    }
-    int selectedItems() { return count("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SELECTED'"); }
     int transferSelected() {
         return count("SELECT QtySelected FROM Stock_Move_Det WHERE OperNo = 500");
     }
@@ -101,15 +86,10 @@ protected:
         return {field("EdSaleGrossAmt"), field("EdTaxAmount"), field("EdDiscAmount"),
                 field("EdNetToPay"), field("EdBalance")};
     }
-    QStringList messages() { return tc->prompt().shown(); }
 
-    std::unique_ptr<TestContext> tc;
     std::unique_ptr<TMainForm> form;
     SaleScreen* screen = nullptr;
     QStringList shownWindows;
-
-private:
-    QString m_previous;
 };
 
 TEST_P(SaleTabTest, ANewSaleStartsFromTheRememberedSellerAndCustomer) {

@@ -81,3 +81,39 @@ void rememberCounterAndWalkIn(TestContext& tc, const QString& transaction) {
     ASSERT_TRUE(params.SaveLastSalerInfos({"QZK", "SLR001", "W1", "PDK01", "B1"}));
     ASSERT_TRUE(params.SaveLastClientInfos({"WALKIN", "CASH", transaction}));
 }
+
+void ShopTest::SetUp() {
+    if (!backendAvailable(std::get<0>(GetParam())))
+        GTEST_SKIP();
+    m_previous = QDir::currentPath();
+    tc = std::make_unique<TestContext>(std::get<0>(GetParam()), std::get<1>(GetParam()));
+    QDir::setCurrent(tc->folder());
+    addShop(*tc);
+    rememberCounterAndWalkIn(*tc);
+}
+
+void ShopTest::TearDown() {
+    tc.reset();
+    if (!m_previous.isEmpty())
+        QDir::setCurrent(m_previous);
+}
+
+AppContext& ShopTest::ctx() {
+    return tc->ctx();
+}
+
+Db& ShopTest::db() {
+    return tc->db();
+}
+
+int ShopTest::count(const QString& sql, const QVariantList& binds) {
+    return db().scalar(sql, binds).toInt();
+}
+
+int ShopTest::selectedItems() {
+    return count("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SELECTED'");
+}
+
+QStringList ShopTest::messages() {
+    return tc->prompt().shown();
+}

@@ -4,6 +4,9 @@
 #include "core/AppContext.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 #include <tuple>
 
@@ -24,3 +27,20 @@ void addShop(TestContext& tc);
 // (login QZK, W1/B1, paydesk PDK01) and the walk-in customer under the given transaction.
 void rememberCounterAndWalkIn(TestContext& tc,
                               const QString& transaction = QStringLiteral("Cash Sale"));
+
+// The shop in a working folder of its own, on the database and in the build of the case.
+class ShopTest : public ::testing::TestWithParam<ShopParam> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    AppContext& ctx();
+    Db& db();
+    int count(const QString& sql, const QVariantList& binds = {});
+    int selectedItems();
+    QStringList messages();
+
+    std::unique_ptr<TestContext> tc;
+
+private:
+    QString m_previous;
+};
