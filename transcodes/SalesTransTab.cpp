@@ -5,7 +5,6 @@
 #include "core/ConfigFiles.h"
 #include "core/Messages.h"
 #include "data/Numbering.h"
-#include "data/ReferenceLists.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -117,14 +116,9 @@ void SalesTransTab::TSSalesTransEnter() {
                             : m_className + QStringLiteral(".TSSalesTransEnter");
     m_ctx.guardedVoid(loc, 0, [&] {
         if (m_host == Host::SaleWindow) {
-            ReferenceLists refs(m_ctx);
-            const QString payModes = QStringLiteral("SELECT PayModeCode FROM PayMode ORDER BY 1");
-            CodeLists::setItems(
-                m_payMode, refs.FillComboWithDataSet(payModes, {}, QStringLiteral("PayModeCode")));
-            CodeLists::setItems(m_billCode,
-                                refs.FillComboWithDataSet(
-                                    QStringLiteral("SELECT BillCode FROM BillCode ORDER BY 1"), {},
-                                    QStringLiteral("BillCode")));
+            SalesTransactions codes(m_ctx);
+            CodeLists::setItems(m_payMode, codes.payModes());
+            CodeLists::setItems(m_billCode, codes.billCodes());
             CodeLists lists(m_ctx);
             lists.FillCombo(QStringLiteral("PAYACCT_TYPE"), m_acctType);
             lists.FillCombo(QStringLiteral("SALE_TYPE"), m_saleType);

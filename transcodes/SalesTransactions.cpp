@@ -3,6 +3,7 @@
 #include "core/AppContext.h"
 #include "core/Messages.h"
 #include "data/Db.h"
+#include "data/ReferenceLists.h"
 
 namespace {
 
@@ -104,4 +105,15 @@ SalesTransactions::DeleteResult SalesTransactions::remove(int Numb) {
                    ? DeleteResult::Referenced
                    : DeleteResult::Deleted;
     });
+}
+
+QStringList SalesTransactions::payModes() {
+    return ReferenceLists(m_ctx).FillComboWithDataSet(
+        QStringLiteral("SELECT PayModeCode FROM PayMode ORDER BY 1"), {},
+        QStringLiteral("PayModeCode"));
+}
+
+QStringList SalesTransactions::billCodes() {
+    return ReferenceLists(m_ctx).FillComboWithDataSet(
+        QStringLiteral("SELECT BillCode FROM BillCode ORDER BY 1"), {}, QStringLiteral("BillCode"));
 }

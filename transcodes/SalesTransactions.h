@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 class AppContext;
@@ -43,6 +44,9 @@ public:
                                 const QString& AmountRange, const QString& BillCode,
                                 const QString& PayModCode, const QString& SaleType,
                                 const QString& AcctType, const QString& Description);
+    // What a code may name: the pay modes and the bill codes, by code.
+    QStringList payModes();
+    QStringList billCodes();
     // Deletes the code unless a group authorisation refers to it (Referenced). Throws on a
     // database error.
     DeleteResult remove(int Numb);

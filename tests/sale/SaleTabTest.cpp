@@ -130,6 +130,7 @@ TEST_P(SaleTabTest, LinesReserveTheirItemsAndTheTotalsFollowTheStoredLines) {
     EXPECT_EQ(field("Ed1stSN"), "0001");
     EXPECT_EQ(w<QComboBox>("CbTariff")->currentText(), "T1");
     EXPECT_EQ(field("EdProdTaxGp"), "G1");
+    EXPECT_EQ(field("EdProdName"), "Prepaid SIM"); // both builds show what the product is
     QTest::keyClicks(w("EdSaleQty"), "3");
     screen->EdSaleQtyExit();
     ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();

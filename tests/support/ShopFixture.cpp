@@ -17,8 +17,10 @@ void addShop(TestContext& tc) {
         "INSERT INTO Parametres (DecimalDigits, BaseCurr) VALUES (2, 'XAF')",
         "INSERT INTO PayMode VALUES ('CH', 'Cash'), ('MM', 'Mobile money')",
         "INSERT INTO Currency (CurCode) VALUES ('XAF')",
-        "INSERT INTO Products (ProdCode, TariffCode, TaxGroup, DayCateg, Serialized) VALUES "
-        "('SIM', 'T1', 'G1', 'DC1', 'Y'), ('HEADSET', 'T1', 'G1', 'DC1', 'N')",
+        "INSERT INTO Products (ProdCode, Description, TariffCode, TaxGroup, DayCateg, Serialized) "
+        "VALUES "
+        "('SIM', 'Prepaid SIM', 'T1', 'G1', 'DC1', 'Y'), ('HEADSET', 'Headset', 'T1', 'G1', 'DC1', "
+        "'N')",
         "INSERT INTO Tariff_Head VALUES ('T1', 'Retail', 'PRODUCT')",
         "INSERT INTO Tariff_Details VALUES ('T1', 1, 9, 100, 80), ('T1', 10, 999, 90, 70)",
         "INSERT INTO DayCateg VALUES ('DC1', 'Every day', 1, 1, 1, 1, 1, 1, 1)",
