@@ -156,3 +156,44 @@ int Numbering::getTransactionNo(const QString& Kind, const QString& Description)
         return m_ctx.db().scalar(sql, {Description}).toInt();
     });
 }
+
+int Numbering::drawNumber(const QString& Code, const QString& TableName, const QString& FieldName) {
+    // Identifiers cannot be bound: only the columns numbered from a counter are accepted.
+    static const char* const kCounted[][2] = {
+        {"INVOICE_HEAD", "INVOICENO"},
+        {"PAYMENTS", "RECEIPTNO"},
+    };
+    const QString table = TableName.trimmed().toUpper();
+    const QString field = FieldName.trimmed().toUpper();
+    QString advance;
+    if (table.isEmpty() && field.isEmpty()) {
+        advance = QStringLiteral(
+            "UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code = ? RETURNING SeqNo");
+    } else {
+        bool known = false;
+        for (const auto& pair : kCounted)
+            known = known || (table == QLatin1String(pair[0]) && field == QLatin1String(pair[1]));
+        if (!known)
+            throw Failure(
+                QStringLiteral("No counter numbers column %1 of table %2").arg(field, table));
+        // The largest number already written is read in the same statement that advances the
+        // counter; the counter row's lock orders the tills drawing at the same moment.
+        advance =
+            QStringLiteral("UPDATE MoveSequence SET SeqNo = CASE WHEN SeqNo < m.Highest THEN "
+                           "m.Highest ELSE SeqNo END + 1 FROM (SELECT COALESCE(MAX(%1), 0) AS "
+                           "Highest FROM %2) m WHERE Code = ? RETURNING SeqNo")
+                .arg(field, table);
+    }
+    Db& db = m_ctx.db();
+    QVariant next = db.scalar(advance, {Code});
+    if (!next.isValid()) {
+        db.exec(QStringLiteral("INSERT INTO MoveSequence (Code, SeqNo) VALUES (?, 0) "
+                               "ON CONFLICT (Code) DO NOTHING"),
+                {Code});
+        next = db.scalar(advance, {Code});
+        if (!next.isValid())
+            throw Failure(
+                QStringLiteral("Counter \"%1\" of MoveSequence cannot be advanced").arg(Code));
+    }
+    return next.toInt();
+}

@@ -32,6 +32,16 @@ public:
     // The Numb of the transaction code ("PAYMENT" or "SALE") with that description; 0 when none.
     int getTransactionNo(const QString& Kind, const QString& Description);
 
+    // Draws the next number of counter Code of MoveSequence in one atomic statement, so that two
+    // tills never draw the same number; a missing counter row is created. With a numbered column
+    // (Invoice_Head.InvoiceNo, Payments.ReceiptNo) the number also passes the largest number the
+    // column holds, so that rows numbered before the counter existed, or without it, are never
+    // numbered again. Throws on failure (unknown column, database error): the caller's guard logs
+    // it under the caller's location. Inside a transaction the counter row stays locked until
+    // it ends, and a rollback gives the number back.
+    int drawNumber(const QString& Code, const QString& TableName = {},
+                   const QString& FieldName = {});
+
     // The group of the last-operation record (see AppContext::lastOperationRecord).
     static QString lastOperationGroup() { return QStringLiteral("LastOperation"); }
 
