@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/StoredCodes.h"
 #include "data/Connections.h"
+#include "payments/PaymentScreen.h"
 #include "printing/DocumentDialogs.h"
 #include "refdata/NavigationTrees.h"
 #include "refdata/RefDataCache.h"
@@ -253,6 +254,7 @@ void TMainForm::FormCreate() {
         host.saleStatusBar = m_saleStatusBar;
         host.startNewSale = [this] { DoToolButtonClick(0); };
         m_sale = new SaleScreen(m_ctx, m_saleTab, host);
+        m_payment = new PaymentScreen(m_ctx, m_paymentTab);
 
         if (m_salesTransUi) {
             m_transTab = new SalesTransTab(m_ctx, m_salesTransTab, SalesTransTab::Host::MainWindow,
@@ -566,6 +568,7 @@ void TMainForm::BtnOpenDBClick() {
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             });
             FillTillPayModeAndCurrency();
+            m_payment->fillLists();
             DrawNavigationTrees();
             return;
         }
@@ -585,6 +588,7 @@ void TMainForm::BtnOpenDBClick() {
         lists.FillCombo(QStringLiteral("PAYACCT_TYPE"), t.CbAcctType);
         lists.FillCombo(QStringLiteral("SALE_TYPE"), t.CbSaleType);
         lists.FillCombo(QStringLiteral("PAYAMT_RANGE"), t.CbTransAmtRange);
+        m_payment->fillLists();
     });
 }
 

@@ -12,6 +12,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class SaleScreen;
+class PaymentScreen;
 class SalesTransTab;
 class TAboutBox;
 
@@ -50,6 +51,7 @@ public:
     QStatusBar* saleStatusBar() const { return m_saleStatusBar; }   // null in the full build
     SalesTransTab* salesTransactions() const { return m_transTab; } // null in the till build
     SaleScreen* saleScreen() const { return m_sale; }
+    PaymentScreen* paymentScreen() const { return m_payment; }
     TAboutBox* aboutBox() const { return m_aboutBox; }
 
     // The hint of tool button Index; empty for an index without a button.
@@ -125,5 +127,6 @@ private:
     TAboutBox* m_aboutBox = nullptr;
     SalesTransTab* m_transTab = nullptr;
     SaleScreen* m_sale = nullptr;
+    PaymentScreen* m_payment = nullptr;
     bool m_shown = false;
 };

@@ -271,7 +271,7 @@ TEST(MainWindowTest, StructureOfBothBuilds) {
         EXPECT_EQ(titlesOf(child<QTableView>(w, "DBGPayDistrib")),
                   QStringList({"InvoiceNo", "Type", "Net Amount", "Paid Amount", "Assigned Amount",
                                "Balance", "Due Date"}));
-        EXPECT_EQ(child<QLineEdit>(w, "EdPayContNo")->text(), "1000000000");
+        EXPECT_EQ(child<QLineEdit>(w, "EdPayContNo")->text(), "");
         EXPECT_FALSE(child<QGroupBox>(w, "GbPayDistrib")->isEnabled());
         EXPECT_EQ(child<QCheckBox>(w, "ChkbReserveAdvance")->text(), "Reserve Generated Advance ");
 

@@ -1,0 +1,167 @@
+#include "PaymentDesk.h"
+
+#include "CollectionFees.h"
+#include "Payments.h"
+#include "core/AppContext.h"
+#include "core/Failure.h"
+#include "core/Messages.h"
+#include "data/Db.h"
+#include "data/Numbering.h"
+#include "printing/Documents.h"
+
+#include <QSqlQuery>
+
+namespace {
+const QString kLocation = QStringLiteral("TMainForm.");
+}
+
+PaymentDesk::PaymentDesk(AppContext& ctx)
+    : m_ctx(ctx) {}
+
+void PaymentDesk::clearAccount() {
+    m_figures.reset();
+    m_due.clear();
+}
+
+bool PaymentDesk::setContract(const QString& ContNo) {
+    const QString code = ContNo.trimmed();
+    m_contract.clear();
+    m_client.clear();
+    m_servNumber.clear();
+    m_clients.clear();
+    m_known = false;
+    m_level.clear();
+    clearAccount();
+    if (code.isEmpty())
+        return false;
+    m_ctx.guardedVoid(kLocation + QStringLiteral("EdPayContNoExit"), 0, [&] {
+        Db& db = m_ctx.db();
+        if (!db.exists(QStringLiteral("SELECT 1 FROM Contract WHERE ContNo = ?"), {code}))
+            return;
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT Code FROM Client WHERE ContNo = ? ORDER BY Code"), {code});
+        while (q.next())
+            m_clients << q.value(0).toString();
+        m_contract = code;
+        m_known = true;
+    });
+    if (!m_known) {
+        m_ctx.prompt().message(Msg::text(Msg::UnknowContractCode));
+        return false;
+    }
+    m_client = m_clients.value(0);
+    refresh();
+    return true;
+}
+
+void PaymentDesk::setClient(const QString& ClientCode) {
+    const QString code = ClientCode.trimmed();
+    if (!m_known || code == m_client)
+        return;
+    if (!code.isEmpty() && !m_clients.contains(code)) {
+        m_ctx.prompt().message(Msg::text(Msg::UnknowClientCode));
+        return;
+    }
+    m_client = code;
+    refresh();
+}
+
+void PaymentDesk::setServNumber(const QString& ServNumber) {
+    const QString number = ServNumber.trimmed();
+    if (!m_known || number == m_servNumber)
+        return;
+    m_servNumber = number;
+    refresh();
+}
+
+void PaymentDesk::refresh() {
+    clearAccount();
+    if (!m_known)
+        return;
+    Payments(m_ctx).getPaymentLevel(m_contract, m_client, m_servNumber, m_level);
+    AccountFigures figures(m_ctx);
+    m_figures = figures.GetOwnerAccountInfos(m_contract, m_client, m_servNumber, m_level);
+    m_due = figures
+                .GetDueInvoices(m_contract, m_client, m_servNumber, QString(), kAcctType,
+                                AccountFigures::Invoices, m_level)
+                .value_or(std::vector<AccountFigures::DueDocument>());
+}
+
+QStringList PaymentDesk::payModes() {
+    return m_ctx.guarded(kLocation + QStringLiteral("FillPayModes"), 0, QStringList(), [&] {
+        QStringList modes;
+        QSqlQuery q =
+            m_ctx.db().query(QStringLiteral("SELECT PayModeCode FROM PayMode ORDER BY 1"));
+        while (q.next())
+            modes << q.value(0).toString();
+        return modes;
+    });
+}
+
+void PaymentDesk::setAmount(double Amount) {
+    m_amount = Amount;
+    m_fees = CollectionFees(m_ctx).GetCollectionFees(m_payMode, m_amount);
+}
+
+void PaymentDesk::setPayMode(const QString& PayModCode) {
+    m_payMode = PayModCode.trimmed();
+    m_fees = CollectionFees(m_ctx).GetCollectionFees(m_payMode, m_amount);
+}
+
+bool PaymentDesk::canPay() const {
+    return m_known && m_amount > 0 && !m_payMode.isEmpty();
+}
+
+QDate PaymentDesk::payDate() const {
+    const QDate session = m_ctx.values().SessionDate;
+    return session.isValid() ? session : m_ctx.clock().today();
+}
+
+bool PaymentDesk::pay() {
+    if (!m_known) {
+        m_ctx.prompt().message(Msg::text(Msg::UnknowContractCode));
+        return false;
+    }
+    if (!canPay()) {
+        m_ctx.prompt().message(Msg::text(Msg::MandatoryFieldMissing));
+        return false;
+    }
+    int receipt = 0;
+    double assigned = 0;
+    const bool paid = m_ctx.guarded(kLocation + QStringLiteral("BtnPaySaveClick"), 0, false, [&] {
+        const ProgramValues& v = m_ctx.values();
+        const int transId =
+            Numbering(m_ctx).GetOperationID(kMovement, v.CurrentUserLogin, m_contract);
+        if (transId <= 0)
+            throw Failure(QStringLiteral("No operation identifier for the payment"));
+        const QDate day = payDate();
+        return m_ctx.db().transaction([&] {
+            Payments payments(m_ctx);
+            receipt = 0;
+            assigned = 0;
+            // A refusal (not a cashier) is told by SavePayment and writes nothing.
+            if (!payments.SavePayment(m_contract, m_client, m_servNumber, receipt, 0, m_fees,
+                                      m_amount, m_amount, v.CurrentPaydesk, m_note, QString(),
+                                      v.BaseCurr, m_payMode, day, Payments::SalePayment))
+                return false;
+            if (!payments.allocatePayment(transId, receipt, m_level, m_contract, m_client,
+                                          m_servNumber, QString(), kAcctType, kPaymType,
+                                          AccountFigures::Invoices, m_payMode, day, m_amount,
+                                          assigned))
+                throw Failure(
+                    QStringLiteral("Payment %1 not allocated: nothing of it is kept").arg(receipt));
+            return true;
+        });
+    });
+    if (!paid) {
+        // A failure after the payment was written undid it: the cashier is told.
+        if (receipt > 0)
+            m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
+        return false;
+    }
+    m_receiptNo = receipt;
+    m_allocated = assigned;
+    Documents(m_ctx).PrintReceipt(receipt);
+    refresh();
+    return true;
+}
