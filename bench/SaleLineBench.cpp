@@ -16,10 +16,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -27,7 +29,11 @@
 
 namespace {
 
-const char* const kSuffix = "/min_time:1.000/real_time";
+// Every benchmark runs kRepetitions times in random interleaved order, kMinTime seconds each; its
+// figure is the median.
+constexpr int kRepetitions = 5;
+constexpr double kMinTime = 0.4;
+const char* const kSuffix = "/min_time:0.400/real_time";
 const QString kProduct = QStringLiteral("SIM");
 constexpr qint64 kItems = 12'000;       // the product's items at the counter
 constexpr qint64 kOtherItems = 100'000; // other products' items elsewhere
@@ -116,25 +122,67 @@ void fillShop(Db& db) {
              serialOf(first + 11'999), first + 6000, first + 11'999});
 }
 
+// A program's context on the database: the edition, a scripted cashier, a fixed clock.
+std::unique_ptr<AppContext> makeContext(const BenchDatabase& db, Edition edition,
+                                        ScriptedPrompt*& prompt) {
+    AppContext::Options o;
+    o.edition = edition;
+    auto scripted = std::make_unique<ScriptedPrompt>();
+    prompt = scripted.get();
+    o.prompt = std::move(scripted);
+    o.clock = std::make_unique<FixedClock>(QDateTime(QDate(2025, 6, 11), QTime(10, 30)));
+    o.lastOperationFile = QDir(db.folder()).filePath(QStringLiteral("last.ini"));
+    auto ctx = std::make_unique<AppContext>(std::move(o));
+    ctx->values().WorkingFolder = db.folder();
+    ctx->values().LocalDataFolder = QDir(db.folder()).filePath(QStringLiteral("Data"));
+    ctx->values().CurrentUserLogin = QStringLiteral("QZK");
+    ctx->values().DecimalDigits = 2;
+    ctx->values().BaseCurr = QStringLiteral("XAF");
+    ctx->setDb(db.connect());
+    return ctx;
+}
+
+// Gives the sale's lines back as cancelling would: the items of its ranges, its rows and its
+// counts against the stock issues.
+void giveBackLines(Db& db, int transId) {
+    db.transaction([&] {
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT FstItemNo, LastItemNo FROM Tmp_Invoice_SN WHERE TransID = ?"),
+            {transId});
+        QVector<QPair<qint64, qint64>> ranges;
+        while (q.next())
+            ranges.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+        q.finish();
+        for (const auto& [first, last] : ranges)
+            db.exec(QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
+                                   "AND Status = ?"),
+                    {QStringLiteral("AVAILABLE"), first, last, QStringLiteral("SELECTED")});
+        for (const char* table : {"Tmp_Invoice_Det", "Tmp_Invoice_SN", "Tmp_OperTax_Det"})
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE TransID = ?").arg(QLatin1String(table)),
+                    {transId});
+        db.exec(QStringLiteral("DELETE FROM Tmp_CashSales_Transfer WHERE SaleRef = ?"), {transId});
+        db.exec(QStringLiteral("UPDATE Stock_Move_Det SET QtySelected = 0"));
+    });
+}
+
+// What a refused line told the cashier and wrote to the error log.
+void tellWhy(const ScriptedPrompt& prompt, const BenchDatabase& db) {
+    for (const QString& m : prompt.shown())
+        std::fprintf(stderr, "told: %s\n", qPrintable(m));
+    QFile log(QDir(db.folder()).filePath(QStringLiteral("MsgLog.txt")));
+    if (log.open(QIODevice::ReadOnly))
+        std::fprintf(stderr, "%s\n", log.readAll().constData());
+}
+
 // One program on the database: its context, its main window and the sale tab's screen.
 struct Till {
     std::unique_ptr<AppContext> ctx;
     std::unique_ptr<TMainForm> form;
     SaleScreen* screen = nullptr;
+    ScriptedPrompt* prompt = nullptr;
 
     Till(const BenchDatabase& db, Edition edition) {
-        AppContext::Options o;
-        o.edition = edition;
-        o.prompt = std::make_unique<ScriptedPrompt>();
-        o.clock = std::make_unique<FixedClock>(QDateTime(QDate(2025, 6, 11), QTime(10, 30)));
-        o.lastOperationFile = QDir(db.folder()).filePath(QStringLiteral("last.ini"));
-        ctx = std::make_unique<AppContext>(std::move(o));
-        ctx->values().WorkingFolder = db.folder();
-        ctx->values().LocalDataFolder = QDir(db.folder()).filePath(QStringLiteral("Data"));
-        ctx->values().CurrentUserLogin = QStringLiteral("QZK");
-        ctx->values().DecimalDigits = 2;
-        ctx->values().BaseCurr = QStringLiteral("XAF");
-        ctx->setDb(db.connect());
+        ctx = makeContext(db, edition, prompt);
         form = std::make_unique<TMainForm>(*ctx);
         if (edition == Edition::Tillane && !ctx->posCache()->GetSetupData())
             std::fprintf(stderr, "the till's reference data could not be downloaded\n");
@@ -149,6 +197,10 @@ struct Till {
             ->findChild<QLineEdit*>(QStringLiteral("edSalerWH"))
             ->setText(QStringLiteral("W1"));
         screen->edSalerWHExit();
+        // The cashier picks the bin the items are in.
+        auto* bin = form->saleTab()->findChild<QComboBox*>(QStringLiteral("CbSalerBin"));
+        bin->setCurrentIndex(-1);
+        bin->setCurrentIndex(bin->findText(QStringLiteral("B1")));
         auto* contract = form->saleTab()->findChild<QLineEdit*>(QStringLiteral("EdContractNo"));
         contract->setText(QStringLiteral("WALKIN"));
         screen->EdSalerContractExit(contract);
@@ -163,24 +215,52 @@ struct Till {
             ->findChild<QLineEdit*>(QStringLiteral("EdSaleQty"))
             ->setText(QString::number(quantity));
     }
+    // Leaving the quantity field (timed).
+    void addLine(int) { screen->EdSaleQtyExit(); }
     bool lineShown() const { return screen->lines()->rowCount() == 1; }
+    int transId() const { return screen->sale().TransID(); }
 
     // Gives the line back as cancelling would, and shows the empty sale.
     void giveBack() {
-        Db& db = ctx->db();
-        const int id = screen->sale().TransID();
-        db.transaction([&] {
-            db.exec(QStringLiteral("UPDATE Stock_SN SET Status = 'AVAILABLE' WHERE Status = "
-                                   "'SELECTED'"));
-            for (const char* table : {"Tmp_Invoice_Det", "Tmp_Invoice_SN", "Tmp_OperTax_Det"})
-                db.exec(
-                    QStringLiteral("DELETE FROM %1 WHERE TransID = ?").arg(QLatin1String(table)),
-                    {id});
-            db.exec(QStringLiteral("DELETE FROM Tmp_CashSales_Transfer WHERE SaleRef = ?"), {id});
-            db.exec(QStringLiteral("UPDATE Stock_Move_Det SET QtySelected = 0"));
-        });
+        giveBackLines(ctx->db(), transId());
         screen->DisplaySaleDetail();
         screen->UpdateSaleCumul();
+    }
+};
+
+// The same sale without any window: the sale core the tab binds its fields to.
+struct CoreTill {
+    std::unique_ptr<AppContext> ctx;
+    std::unique_ptr<SaleCore> sale;
+    ScriptedPrompt* prompt = nullptr;
+    QString firstSerial;
+
+    CoreTill(const BenchDatabase& db, Edition edition) {
+        ctx = makeContext(db, edition, prompt);
+        if (edition == Edition::Tillane) {
+            ctx->setPosCache(std::make_shared<RefDataCache>(*ctx));
+            if (!ctx->posCache()->GetSetupData())
+                std::fprintf(stderr, "the till's reference data could not be downloaded\n");
+        }
+        sale = std::make_unique<SaleCore>(*ctx, QStringLiteral("TMainForm"));
+        if (!sale->start())
+            std::fprintf(stderr, "no sale could be started\n");
+        sale->setTransaction(QStringLiteral("Cash Sale"));
+        sale->setSeller(QStringLiteral("SLR001"));
+        sale->setWarehouse(QStringLiteral("W1"));
+        sale->setBin(QStringLiteral("B1"));
+        sale->setCustomer(QStringLiteral("WALKIN"));
+    }
+
+    // The product scanned; its first serial number is the one the screen would show (not
+    // timed).
+    void prepare(int) { firstSerial = sale->showProduct(kProduct).firstSerial; }
+    void addLine(int quantity) { sale->addLine(QString::number(quantity), firstSerial); }
+    bool lineShown() const { return sale->lines().size() == 1; }
+    int transId() const { return sale->TransID(); }
+    void giveBack() {
+        giveBackLines(ctx->db(), transId());
+        sale->reload();
     }
 };
 
@@ -190,16 +270,18 @@ struct Target {
     std::unique_ptr<BenchDatabase> db;
     std::unique_ptr<Till> full;
     std::unique_ptr<Till> till;
+    std::unique_ptr<CoreTill> coreFull;
+    std::unique_ptr<CoreTill> coreTill;
 };
 
-void registerLine(const std::string& name, Till& till, int quantity) {
+template <class T> void registerLine(const std::string& name, T& till, int quantity) {
     benchmark::RegisterBenchmark(name.c_str(),
                                  [&till, quantity](benchmark::State& state) {
                                      for (auto _ : state) {
                                          state.PauseTiming();
                                          till.prepare(quantity);
                                          state.ResumeTiming();
-                                         till.screen->EdSaleQtyExit();
+                                         till.addLine(quantity);
                                          state.PauseTiming();
                                          const bool ok = till.lineShown();
                                          till.giveBack();
@@ -210,7 +292,7 @@ void registerLine(const std::string& name, Till& till, int quantity) {
                                          }
                                      }
                                  })
-        ->MinTime(1)
+        ->MinTime(kMinTime)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 }
@@ -223,10 +305,9 @@ void registerReservation(const std::string& name, Till& till, int quantity) {
                                      for (auto _ : state) {
                                          bool ok = true;
                                          ranges.SaveSaleSerialNo(
-                                             till.screen->sale().TransID(), QStringLiteral("CSH"),
-                                             kProduct, first, QStringLiteral("AVAILABLE"),
-                                             QStringLiteral("W1"), QStringLiteral("B1"), quantity,
-                                             100.0, ok);
+                                             till.transId(), QStringLiteral("CSH"), kProduct, first,
+                                             QStringLiteral("AVAILABLE"), QStringLiteral("W1"),
+                                             QStringLiteral("B1"), quantity, 100.0, ok);
                                          state.PauseTiming();
                                          till.giveBack();
                                          state.ResumeTiming();
@@ -236,9 +317,34 @@ void registerReservation(const std::string& name, Till& till, int quantity) {
                                          }
                                      }
                                  })
-        ->MinTime(1)
+        ->MinTime(kMinTime)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
+}
+
+// Both builds record the same line, through the tab and through the core alone: the net to pay
+// of a line of 100 items is printed for each.
+template <class T, class NetToPay>
+bool checkLine(const Target& t, T& till, const char* through, NetToPay netToPay) {
+    till.prepare(100);
+    till.addLine(100);
+    std::printf("%s, %s, %s: a line of 100 items: %d line(s), net to pay %s\n", t.label.c_str(),
+                till.ctx->isTillane() ? "Tillane" : "Mercanto", through, till.lineShown() ? 1 : 0,
+                qPrintable(netToPay()));
+    if (!till.lineShown()) {
+        tellWhy(*till.prompt, *t.db);
+        return false;
+    }
+    till.giveBack();
+    return true;
+}
+
+// TEMPORARY CALLGRIND
+[[gnu::noipa]] void callgrindFullLine(CoreTill& core) {
+    core.addLine(1);
+}
+[[gnu::noipa]] void callgrindTillLine(CoreTill& core) {
+    core.addLine(1);
 }
 
 std::string run(const std::string& name) {
@@ -251,57 +357,207 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<Target> targets;
-    targets.push_back({"sqlite", "SQLite", {}, {}, {}});
+    targets.push_back({"sqlite", "SQLite", {}, {}, {}, {}, {}});
     if (BenchDatabase::postgresAvailable())
-        targets.push_back({"postgres", "PostgreSQL", {}, {}, {}});
+        targets.push_back({"postgres", "PostgreSQL", {}, {}, {}, {}, {}});
     for (Target& t : targets) {
         t.db =
             std::make_unique<BenchDatabase>(t.name == "sqlite" ? DbKind::Sqlite : DbKind::Postgres);
         fillShop(*t.db->connect());
         t.full = std::make_unique<Till>(*t.db, Edition::Mercanto);
         t.till = std::make_unique<Till>(*t.db, Edition::Tillane);
-        // Both builds record the same line.
+        t.coreFull = std::make_unique<CoreTill>(*t.db, Edition::Mercanto);
+        t.coreTill = std::make_unique<CoreTill>(*t.db, Edition::Tillane);
         for (Till* till : {t.full.get(), t.till.get()}) {
-            till->prepare(100);
-            till->screen->EdSaleQtyExit();
             auto* net = till->form->saleTab()->findChild<QLineEdit*>(QStringLiteral("EdNetToPay"));
-            std::printf("%s, %s: a line of 100 items: %d line(s), net to pay %s\n", t.label.c_str(),
-                        till->ctx->isTillane() ? "Tillane" : "Mercanto",
-                        till->screen->lines()->rowCount(), qPrintable(net->text()));
-            if (!till->lineShown())
+            if (!checkLine(t, *till, "tab", [net] { return net->text(); }))
                 return 1;
-            till->giveBack();
+        }
+        for (CoreTill* core : {t.coreFull.get(), t.coreTill.get()}) {
+            if (!checkLine(t, *core, "core",
+                           [core] { return QString::number(core->sale->SaleNet(), 'f', 2); }))
+                return 1;
+        }
+        // TEMPORARY CALLGRIND
+        if (qEnvironmentVariableIsSet("MERCANTO_BENCH_CALLGRIND") && t.name == "sqlite") {
+            const int n = qEnvironmentVariableIntValue("MERCANTO_BENCH_CALLGRIND");
+            for (int i = 0; i < n; ++i) {
+                t.coreFull->prepare(1);
+                callgrindFullLine(*t.coreFull);
+                t.coreFull->giveBack();
+                t.coreTill->prepare(1);
+                callgrindTillLine(*t.coreTill);
+                t.coreTill->giveBack();
+            }
+            return 0;
+        }
+        // TEMPORARY TIMING
+        if (qEnvironmentVariableIsSet("MERCANTO_BENCH_TIMING") && t.name == "postgres") {
+            QElapsedTimer clock;
+            for (CoreTill* core : {t.coreTill.get(), t.coreFull.get()}) {
+                std::vector<double> lines, reserves;
+                for (int i = 0; i < 150; ++i) {
+                    core->prepare(1);
+                    clock.start();
+                    core->addLine(1);
+                    lines.push_back(clock.nsecsElapsed() / 1e6);
+                    core->giveBack();
+                }
+                for (int i = 0; i < 150; ++i) {
+                    SerialRanges ranges(*t.full->ctx);
+                    bool ok = true;
+                    clock.start();
+                    ranges.SaveSaleSerialNo(t.full->transId(), QStringLiteral("CSH"), kProduct,
+                                            serialOf(kOtherItems + 1), QStringLiteral("AVAILABLE"),
+                                            QStringLiteral("W1"), QStringLiteral("B1"), 1, 100.0,
+                                            ok);
+                    reserves.push_back(clock.nsecsElapsed() / 1e6);
+                    t.full->giveBack();
+                }
+                for (auto* v : {&lines, &reserves}) {
+                    double sum = 0;
+                    for (double x : *v)
+                        sum += x;
+                    std::vector<double> sorted = *v;
+                    std::sort(sorted.begin(), sorted.end());
+                    std::printf("%s mean %.3f p10 %.3f p50 %.3f p90 %.3f max %.3f\n",
+                                v == &lines ? "line   " : "reserve", sum / v->size(),
+                                sorted[v->size() / 10], sorted[v->size() / 2],
+                                sorted[v->size() * 9 / 10], sorted.back());
+                }
+            }
+            return 0;
+        }
+        // TEMPORARY VERIFY
+        if (qEnvironmentVariableIsSet("MERCANTO_BENCH_VERIFY")) {
+            for (CoreTill* core : {t.coreFull.get(), t.coreTill.get()}) {
+                int mismatches = 0;
+                for (int q : {1, 10, 2, 13, 7, 1}) {
+                    core->prepare(q);
+                    core->addLine(q);
+                    const QVector<SaleCore::Line> kept = core->sale->lines();
+                    const double net = core->sale->SaleNet(), fees = core->sale->fees();
+                    const QString first = core->sale->product().firstSerial;
+                    const double avail = core->sale->product().available;
+                    core->sale->reload();
+                    const QVector<SaleCore::Line>& read = core->sale->lines();
+                    bool same = kept.size() == read.size() && net == core->sale->SaleNet() &&
+                                fees == core->sale->fees();
+                    for (int i = 0; same && i < kept.size(); ++i) {
+                        const auto& a = kept[i];
+                        const auto& b = read[i];
+                        same = a.product == b.product && a.unitPrice == b.unitPrice &&
+                               a.quantity == b.quantity && a.firstSerial == b.firstSerial &&
+                               a.gross == b.gross && a.taxGroup == b.taxGroup && a.tax == b.tax &&
+                               a.discCode == b.discCode && a.discount == b.discount &&
+                               a.net == b.net;
+                    }
+                    const QString shownFirst = core->sale->showProduct(kProduct).firstSerial;
+                    std::printf("%s %s q=%d lines=%d same=%d first %s/%s avail %.0f/%.0f\n",
+                                t.label.c_str(), core->ctx->isTillane() ? "T" : "M", q,
+                                int(read.size()), same ? 1 : 0, qPrintable(first),
+                                qPrintable(shownFirst), avail, core->sale->product().available);
+                    mismatches += !same;
+                }
+                core->giveBack();
+                std::printf("mismatches %d\n", mismatches);
+            }
+            continue;
+        }
+        // TEMPORARY TRACE
+        if (qEnvironmentVariableIsSet("MERCANTO_BENCH_TRACE") && t.name == "postgres") {
+            const auto traced = [](auto& till, const char* what, int quantity) {
+                Db& db = till.ctx->db();
+                till.prepare(quantity);
+                db.exec(QStringLiteral("SET log_min_duration_statement = 0"));
+                db.exec(QStringLiteral("LOAD 'auto_explain'"));
+                db.exec(QStringLiteral("SET auto_explain.log_min_duration = 2"));
+                db.exec(QStringLiteral("SET auto_explain.log_analyze = on"));
+                db.exec(QStringLiteral("SELECT 'trace-start %1 %2'")
+                            .arg(QLatin1String(what))
+                            .arg(quantity));
+                till.addLine(quantity);
+                db.exec(QStringLiteral("SELECT 'trace-end'"));
+                db.exec(QStringLiteral("SET log_min_duration_statement = -1"));
+                till.giveBack();
+            };
+            if (qEnvironmentVariableIsSet("MERCANTO_BENCH_TRACE_BLOAT")) {
+                for (int i = 0; i < 6; ++i) {
+                    t.coreTill->prepare(10000);
+                    t.coreTill->addLine(10000);
+                    t.coreTill->giveBack();
+                }
+            }
+            for (int q : {1, 100})
+                traced(*t.coreFull, "core-mercanto", q), traced(*t.coreTill, "core-tillane", q),
+                    traced(*t.full, "tab-mercanto", q), traced(*t.till, "tab-tillane", q);
+            SerialRanges ranges(*t.full->ctx);
+            Db& db = t.full->ctx->db();
+            for (int q : {1, 10000}) {
+                db.exec(QStringLiteral("SET log_min_duration_statement = 0"));
+                db.exec(QStringLiteral("SELECT 'trace-start reserve %1'").arg(q));
+                bool ok = true;
+                ranges.SaveSaleSerialNo(t.full->transId(), QStringLiteral("CSH"), kProduct,
+                                        serialOf(kOtherItems + 1), QStringLiteral("AVAILABLE"),
+                                        QStringLiteral("W1"), QStringLiteral("B1"), q, 100.0, ok);
+                db.exec(QStringLiteral("SELECT 'trace-end'"));
+                db.exec(QStringLiteral("SET log_min_duration_statement = -1"));
+                t.full->giveBack();
+            }
+            return 0;
         }
         std::fflush(stdout);
         for (int quantity : kQuantities) {
             const std::string n = std::to_string(quantity);
             registerLine("Line/" + t.name + "/Mercanto/" + n, *t.full, quantity);
             registerLine("Line/" + t.name + "/Tillane/" + n, *t.till, quantity);
+            registerLine("Core/" + t.name + "/Mercanto/" + n, *t.coreFull, quantity);
+            registerLine("Core/" + t.name + "/Tillane/" + n, *t.coreTill, quantity);
             registerReservation("Reserve/" + t.name + "/" + n, *t.full, quantity);
         }
     }
 
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::Arguments arguments(argc, argv, kRepetitions);
+    benchmark::Initialize(&arguments.argc(), arguments.argv());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::vector<RatioReporter::Ratio> ratios;
     for (const Target& t : targets) {
         for (int quantity : kQuantities) {
             const std::string n = std::to_string(quantity);
-            ratios.push_back({t.label + ", line of " + n + ": Mercanto / Tillane (time)",
-                              run("Line/" + t.name + "/Mercanto/" + n),
-                              run("Line/" + t.name + "/Tillane/" + n), false});
-            ratios.push_back({t.label + ", line of " + n + ": whole line / its reservation (time)",
+            const std::string line = t.label + ", line of " + n + ": ";
+            for (const char* build : {"Mercanto", "Tillane"}) {
+                ratios.push_back({line + "tab / core, " + build + " (time)",
+                                  run("Line/" + t.name + "/" + build + "/" + n),
+                                  run("Core/" + t.name + "/" + build + "/" + n), false});
+            }
+            ratios.push_back({line + "tab / its reservation, Mercanto (time)",
                               run("Line/" + t.name + "/Mercanto/" + n),
                               run("Reserve/" + t.name + "/" + n), false});
+            ratios.push_back({line + "core / its reservation, Mercanto (time)",
+                              run("Core/" + t.name + "/Mercanto/" + n),
+                              run("Reserve/" + t.name + "/" + n), false});
+            ratios.push_back({line + "core / its reservation, Tillane (time)",
+                              run("Core/" + t.name + "/Tillane/" + n),
+                              run("Reserve/" + t.name + "/" + n), false});
+            ratios.push_back({line + "Mercanto / Tillane, tab (time)",
+                              run("Line/" + t.name + "/Mercanto/" + n),
+                              run("Line/" + t.name + "/Tillane/" + n), false});
+            ratios.push_back({line + "Mercanto / Tillane, core (time)",
+                              run("Core/" + t.name + "/Mercanto/" + n),
+                              run("Core/" + t.name + "/Tillane/" + n), false});
         }
     }
     if (targets.size() > 1) {
         for (int quantity : kQuantities) {
             const std::string n = std::to_string(quantity);
-            ratios.push_back({"Mercanto, line of " + n + ": PostgreSQL / SQLite (time)",
-                              run("Line/postgres/Mercanto/" + n), run("Line/sqlite/Mercanto/" + n),
-                              false});
+            for (const char* kind : {"Line", "Core"}) {
+                ratios.push_back({std::string("Mercanto, line of ") + n +
+                                      ": PostgreSQL / SQLite, " +
+                                      (kind == std::string("Line") ? "tab" : "core") + " (time)",
+                                  run(std::string(kind) + "/postgres/Mercanto/" + n),
+                                  run(std::string(kind) + "/sqlite/Mercanto/" + n), false});
+            }
         }
     }
     reporter.printRatios(ratios);

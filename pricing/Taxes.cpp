@@ -13,8 +13,42 @@ namespace {
 struct TaxRow {
     QString code;
     QString base;
-    double rate = 0; // till build: the rate of the group's row
+    double rate = 0; // till: the rate of the group's row; full build: GetTaxeRate's answer
 };
+
+// The taxes of a group in the order they apply, each with its rate for a product, contract and
+// client as GetTaxeRate finds it: the most specific exception for the contract's category and
+// the client's nationality group (its rate, 0 when it has none), else the tax's own rate (0 when
+// it has none). %1 is the client: "?" for the one given, kDefaultClientOf for the contract's
+// default client.
+const QString kGroupTaxesAndRates = QStringLiteral(
+    "SELECT d.TaxCode, d.Base, COALESCE("
+    "(SELECT COALESCE(e.RateValue, 0) FROM Tax_Exception e WHERE e.TaxCode = d.TaxCode "
+    "AND (e.CategCode = k.Categ OR e.CategCode = ?) AND (e.ProductCode = ? OR e.ProductCode = ?) "
+    "AND e.Nationality_Group = k.NatGroup "
+    "ORDER BY CASE WHEN e.CategCode = ? THEN 1 ELSE 0 END, "
+    "CASE WHEN e.ProductCode = ? THEN 1 ELSE 0 END LIMIT 1), "
+    "(SELECT t.RateValue FROM Tax t WHERE t.TaxCode = d.TaxCode)) "
+    "FROM TaxGroup_Det d, (SELECT (SELECT ContCateg FROM Contract WHERE ContNo = ?) AS Categ, "
+    "(SELECT g.NatGrp_Code FROM NatGroups_Det g WHERE g.NatCode = (SELECT c.Nationality FROM "
+    "Client c WHERE c.Code = %1 ORDER BY c.ContNo LIMIT 1) ORDER BY g.NatGrp_Code LIMIT 1) "
+    "AS NatGroup) k "
+    "WHERE d.TaxGroup = ? ORDER BY COALESCE(d.TaxOrder, 0), d.TaxCode");
+const QString kDefaultClientOf =
+    QStringLiteral("(SELECT DefCltCode FROM Contract WHERE ContNo = ?)");
+
+QVariantList rateBinds(const QString& taxGroup, const QString& contNo, const QString& prodCode,
+                       const QString& clientCode) {
+    const QString all = Code::AllUpper;
+    return {all,
+            prodCode,
+            all,
+            all,
+            all,
+            contNo,
+            clientCode.isEmpty() ? QVariant(contNo) : QVariant(clientCode),
+            taxGroup};
+}
 
 } // namespace
 
@@ -29,7 +63,14 @@ bool Taxes::ValoriseStockIssueLine(int TransID, int Quantity, const QString& Pro
     return m_ctx.guardedVoid(QStringLiteral("UUtils.ValoriseStockIssueLine"), 0, [&] {
         const double gross = Quantity * UnitPrice;
         Discounts discounts(m_ctx);
-        discounts.GetDiscountInfos(DiscCode, Out.DiscMode, Out.Discount);
+        // No discount code is no discount: the database would find no row for it (a code is
+        // never null), so the full build does not ask. The till looks in its cache as always.
+        if (DiscCode.isNull() && !m_ctx.isTillane()) {
+            Out.DiscMode = QString();
+            Out.Discount = 0.0;
+        } else {
+            discounts.GetDiscountInfos(DiscCode, Out.DiscMode, Out.Discount);
+        }
         const double discount = discounts.CalculateDiscount(Out.DiscMode, gross, Out.Discount);
         const double afterDiscount = gross - discount;
         double taxTotal = 0;
@@ -60,13 +101,15 @@ bool Taxes::ApplicateTaxGroup(int TransID, const QString& TaxGroup, const QStrin
                              det.value(r, QStringLiteral("Base")).toString(),
                              det.value(r, QStringLiteral("RateValue")).toDouble()});
         } else {
-            // GetTaxGroupDet: the group's taxes in the order they apply.
-            QSqlQuery q = m_ctx.db().query(
-                QStringLiteral("SELECT TaxCode, Base FROM TaxGroup_Det WHERE TaxGroup = ? "
-                               "ORDER BY COALESCE(TaxOrder, 0), TaxCode"),
-                {TaxGroup});
+            // GetTaxGroupDet: the group's taxes in the order they apply, each with the rate that
+            // GetTaxeRate gives for this product, contract and client, read by one statement.
+            QSqlQuery q =
+                m_ctx.db().query(kGroupTaxesAndRates.arg(
+                                     ClientCode.isEmpty() ? kDefaultClientOf : QStringLiteral("?")),
+                                 rateBinds(TaxGroup, ContNo, ProdCode, ClientCode));
             while (q.next())
-                rows.append({q.value(0).toString(), q.value(1).toString(), 0});
+                rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble()});
+            q.finish();
         }
         struct Detail {
             const TaxRow* row;
@@ -75,8 +118,7 @@ bool Taxes::ApplicateTaxGroup(int TransID, const QString& TaxGroup, const QStrin
         };
         QVector<Detail> details;
         for (const TaxRow& row : rows) {
-            const double rate =
-                till ? row.rate : GetTaxeRate(row.code, ProdCode, ContNo, ClientCode);
+            const double rate = row.rate;
             const double amount = rounded(CalculateTax(row.base, AmountAfterDiscount, soFar, rate));
             details.append({&row, rate, amount});
             soFar += amount;

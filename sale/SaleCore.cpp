@@ -30,6 +30,83 @@ struct LineAbandoned {};
 const QString kInsert = QStringLiteral("dsInsert");
 const QString kBrowse = QStringLiteral("dsBrowse");
 
+// Whether the totals are those of the stored lines (amount-only sales keep the amount typed).
+bool totalsFromLines(const QString& saleType) {
+    return saleType == Code::CashSale || saleType == Code::IndirectSale ||
+           saleType == Code::Proforma || saleType.isEmpty();
+}
+
+struct Totals {
+    double gross = 0;
+    double tax = 0;
+    double discount = 0;
+    double net = 0;
+};
+
+Totals totalsOf(const QVector<SaleCore::Line>& lines, int decimals) {
+    Totals t;
+    for (const SaleCore::Line& l : lines) {
+        t.gross += l.gross;
+        t.tax += l.tax;
+        t.discount += l.discount;
+        t.net += l.net;
+    }
+    const int digits = std::max(decimals, 6);
+    t.gross = ValueFormats::roundTo(t.gross, digits);
+    t.tax = ValueFormats::roundTo(t.tax, digits);
+    t.discount = ValueFormats::roundTo(t.discount, digits);
+    t.net = ValueFormats::roundTo(t.net, digits);
+    return t;
+}
+
+// The lines a sale shows are read in this order (reload).
+const QString kLinesInOrder = QStringLiteral(
+    "SELECT ProductCode, UnitPrice, Quantity, FstSerialNo, GrossAmount, TaxGroup, TaxAmount, "
+    "DiscCode, DiscAmount, NetAmount FROM Tmp_Invoice_Det WHERE TransID = ? "
+    "ORDER BY ProductCode, UnitPrice");
+
+// More lines than a sale can hold: how many lines a sale has and how many of them come before
+// one line are told by one value, count * kLinePlaces + before.
+constexpr qint64 kLinePlaces = 1'000'000'000;
+
+// Puts the line just stored (new, or merged into the line of its product and price) among the
+// lines read before it, where reading them again would put it: the database orders them, and
+// tells how many it holds. False when the lines read before do not match what it holds: they
+// must be read again.
+bool placeStoredLine(Db& db, int transId, QVector<SaleCore::Line>& lines,
+                     const SaleCore::Line& stored, bool merged) {
+    const qint64 answer =
+        db.scalar(QStringLiteral("SELECT COUNT(*) * ? + SUM(CASE WHEN ProductCode < ? OR "
+                                 "(ProductCode = ? AND UnitPrice < ?) THEN 1 ELSE 0 END) FROM "
+                                 "Tmp_Invoice_Det WHERE TransID = ?"),
+                  {kLinePlaces, stored.product, stored.product, stored.unitPrice, transId})
+            .toLongLong();
+    const qint64 count = answer / kLinePlaces;
+    const qint64 before = answer % kLinePlaces;
+    if (count != lines.size() + (merged ? 0 : 1) || before > lines.size())
+        return false;
+    const auto isTheLine = [&](qint64 row) {
+        return row >= 0 && row < lines.size() && lines.at(row).product == stored.product &&
+               lines.at(row).unitPrice == stored.unitPrice;
+    };
+    if (merged) {
+        if (!isTheLine(before))
+            return false;
+        // The stored line keeps its first serial number, tax group and discount code.
+        SaleCore::Line& l = lines[before];
+        l.quantity = stored.quantity;
+        l.gross = stored.gross;
+        l.tax = stored.tax;
+        l.discount = stored.discount;
+        l.net = stored.net;
+        return true;
+    }
+    if (isTheLine(before) || isTheLine(before - 1))
+        return false;
+    lines.insert(before, stored);
+    return true;
+}
+
 } // namespace
 
 SaleCore::SaleCore(AppContext& ctx, QString className)
@@ -482,22 +559,69 @@ bool SaleCore::addLine(const QString& quantityText, const QString& firstSerial) 
             }
         }
     });
-    reload();
+    if (!added) {
+        reload();
+        return false;
+    }
+    // The lines hold the line just stored (recordLine): the totals follow them.
+    if (totalsFromLines(m_saleType)) {
+        const Totals t = totalsOf(m_lines, m_ctx.values().DecimalDigits);
+        m_gross = t.gross;
+        m_tax = t.tax;
+        m_discount = t.discount;
+        m_net = t.net;
+    }
+    computeFees();
+    if (m_proforma)
+        return true;
     // What is left of the product, and where its next line starts.
-    if (added && !m_proforma) {
-        const double left = m_product.available - int(quantityText.trimmed().toLongLong());
+    const double left = m_product.available - int(quantityText.trimmed().toLongLong());
+    if (m_saleType == Code::IndirectSale) {
+        // Its transfer line tells what is left; the product shows as chosen from the list.
         showProduct(m_product.code);
         m_product.available = left;
         if (left > 0)
             m_product.stockMessage.clear();
+        return true;
     }
-    return added;
+    // The same product: its name, tariff, tax group and kind are as shown. Only its next item
+    // changes, and what is left.
+    Product p = m_product;
+    p.available = left;
+    p.firstSerial.clear();
+    p.stockMessage.clear();
+    m_ctx.guardedVoid(at("CbProductExit"), 0, [&] {
+        Db& db = m_ctx.db();
+        if (p.serialized && !m_bin.isEmpty())
+            p.firstSerial =
+                db.scalar(QStringLiteral("SELECT SerialNo FROM Stock_SN WHERE "
+                                         "ProdCode = ? AND Status = ? AND WH_Code = ? "
+                                         "AND Bin_Code = ? ORDER BY ItemNo ASC LIMIT 1"),
+                          {p.code, Code::Available, m_warehouse, m_bin})
+                    .toString();
+        // Nothing left by this count: the stock rows tell whether there is any.
+        if (left <= 0) {
+            const double stock =
+                m_bin.isEmpty()
+                    ? 0.0
+                    : db.scalar(QStringLiteral("SELECT SUM(Quantity) FROM Stock WHERE ProdCode = ? "
+                                               "AND WH_Code = ? AND Bin_Code = ? AND Status = ?"),
+                                {p.code, m_warehouse, m_bin, Code::Available})
+                          .toDouble();
+            if (stock <= 0)
+                p.stockMessage = Msg::text(Msg::NoStockAvailable);
+        }
+    });
+    m_product = p;
+    return true;
 }
 
 bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitPrice) {
     Db& db = m_ctx.db();
     const QString product = m_product.code;
     AppContext::DeferredMessages hold(m_ctx);
+    Line stored; // the line as it is stored
+    bool merged = false;
     try {
         db.transaction([&] {
             // First, so that no clean-up gives the sale back under the line's rows.
@@ -506,12 +630,12 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
                 throw LineAbandoned{};
             }
             // A product already in the sale at that price adds to its line.
-            const QVariant stored = db.scalar(
+            const QVariant before = db.scalar(
                 QStringLiteral("SELECT Quantity FROM Tmp_Invoice_Det WHERE TransID = ? AND "
                                "ProductCode = ? AND UnitPrice = ?"),
                 {m_transId, product, unitPrice});
-            const int quantityBefore = stored.isValid() ? stored.toInt() : 0;
-            const bool merged = stored.isValid();
+            const int quantityBefore = before.isValid() ? before.toInt() : 0;
+            merged = before.isValid();
             if (merged && qint64(quantityBefore) + quantity > kMaxQuantity) {
                 m_ctx.prompt().message(Msg::text(Msg::QuantityOutOfRange).arg(kMaxQuantity));
                 throw LineAbandoned{};
@@ -540,6 +664,9 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
             line.Discount = value.Discount;
             line.DiscAmount = value.DiscAmount;
             line.NetAmount = value.NetAmount;
+            stored = Line{product,           unitPrice,          lineQuantity,    firstSerial,
+                          value.GrossAmount, m_product.taxGroup, value.TaxAmount, line.DiscCode,
+                          value.DiscAmount,  value.NetAmount};
             StockMovements moves(m_ctx);
             if (merged) {
                 if (!moves.ReplaceSaleDetInTmptable(m_transId, line))
@@ -585,6 +712,13 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
     } catch (const LineAbandoned&) {
         return false;
     }
+    // The line just stored joins the lines read before it, unless they must be read again.
+    bool placed = false;
+    const bool answered = m_ctx.guardedVoid(at("DisplaySaleDetail"), 0, [&] {
+        placed = placeStoredLine(db, m_transId, m_lines, stored, merged);
+    });
+    if (answered && !placed)
+        reload();
     return true;
 }
 
@@ -684,11 +818,7 @@ void SaleCore::reload() {
     m_ctx.guardedVoid(at("DisplaySaleDetail"), 0, [&] {
         QVector<Line> lines;
         if (m_transId > 0) {
-            QSqlQuery q = m_ctx.db().query(
-                QStringLiteral("SELECT ProductCode, UnitPrice, Quantity, FstSerialNo, GrossAmount, "
-                               "TaxGroup, TaxAmount, DiscCode, DiscAmount, NetAmount FROM "
-                               "Tmp_Invoice_Det WHERE TransID = ? ORDER BY ProductCode, UnitPrice"),
-                {m_transId});
+            QSqlQuery q = m_ctx.db().query(kLinesInOrder, {m_transId});
             while (q.next()) {
                 Line l;
                 l.product = q.value(0).toString();
@@ -707,20 +837,12 @@ void SaleCore::reload() {
         m_lines = lines;
     });
     // The totals are those of the stored lines (amount-only sales keep the amount typed).
-    if (m_saleType == Code::CashSale || m_saleType == Code::IndirectSale ||
-        m_saleType == Code::Proforma || m_saleType.isEmpty()) {
-        double gross = 0, tax = 0, discount = 0, net = 0;
-        for (const Line& l : m_lines) {
-            gross += l.gross;
-            tax += l.tax;
-            discount += l.discount;
-            net += l.net;
-        }
-        const int digits = std::max(m_ctx.values().DecimalDigits, 6);
-        m_gross = ValueFormats::roundTo(gross, digits);
-        m_tax = ValueFormats::roundTo(tax, digits);
-        m_discount = ValueFormats::roundTo(discount, digits);
-        m_net = ValueFormats::roundTo(net, digits);
+    if (totalsFromLines(m_saleType)) {
+        const Totals t = totalsOf(m_lines, m_ctx.values().DecimalDigits);
+        m_gross = t.gross;
+        m_tax = t.tax;
+        m_discount = t.discount;
+        m_net = t.net;
     }
     computeFees();
 }

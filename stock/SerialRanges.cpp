@@ -6,6 +6,8 @@
 #include "data/Db.h"
 #include "data/Numbering.h"
 
+#include <limits>
+
 namespace {
 
 // Thrown inside a reservation to undo it and tell the user why.
@@ -113,52 +115,60 @@ int SerialRanges::GetSTKMoveSNRangeNo(int TransID, const QString& Kind, const QS
 }
 
 // Records one range of a line: it widens a recorded range of the same line (product and unit
-// price) that it continues at either end, or becomes a range of its own.
+// price) that it continues at either end (the first such range in range-code order), or becomes
+// a range of its own with the product's next range code. A line's recorded serial numbers are
+// whole numbers: its ranges were all taken here.
 void SerialRanges::recordRange(int TransID, const QString& ProdCode, const QString& Status,
                                double UnitPrice, const Range& r) {
     Db& db = m_ctx.db();
-    const QString sameLine = QStringLiteral("TransID = ? AND ProductCode = ? AND UnitPrice = ?");
-    const QVariantList line{TransID, ProdCode, UnitPrice};
-    // IsCompatibleSerie: a recorded range that ends right before or starts right after this one.
-    QSqlQuery q = db.query(QStringLiteral("SELECT SNRangeCode, FstItemNo, FstSerialNo, LastItemNo, "
-                                          "LastSerialNo FROM Tmp_Invoice_SN WHERE %1 "
-                                          "ORDER BY SNRangeCode")
-                               .arg(sameLine),
-                           line);
     const qint64 first = serialValue(r.FstSerialNo);
     const qint64 last = serialValue(r.LastSerialNo);
-    while (q.next()) {
-        const int code = q.value(0).toInt();
-        const bool after = r.FstItemNo - q.value(3).toLongLong() == 1 &&
-                           first - serialValue(q.value(4).toString()) == 1;
-        const bool before = !after && q.value(1).toLongLong() - r.LastItemNo == 1 &&
-                            serialValue(q.value(2).toString()) - last == 1;
-        if (!after && !before)
-            continue;
-        q.finish();
-        QVariantList binds{r.Quantity};
-        if (after)
-            binds << r.LastItemNo << r.LastSerialNo;
-        else
-            binds << r.FstItemNo << r.FstSerialNo;
-        binds << line << code;
-        db.exec(QStringLiteral("UPDATE Tmp_Invoice_SN SET Quantity = Quantity + ?, %1 WHERE %2 AND "
-                               "SNRangeCode = ?")
-                    .arg(after ? QStringLiteral("LastItemNo = ?, LastSerialNo = ?")
-                               : QStringLiteral("FstItemNo = ?, FstSerialNo = ?"),
-                         sameLine),
-                binds);
+    // IsCompatibleSerie: a recorded range of the line that ends right before this one or starts
+    // right after it.
+    const QString continued =
+        QStringLiteral("TransID = ? AND ProductCode = ? AND UnitPrice = ? AND ((LastItemNo = ? AND "
+                       "CAST(LastSerialNo AS BIGINT) = ?) OR (FstItemNo = ? AND CAST(FstSerialNo "
+                       "AS BIGINT) = ?))");
+    const QVariantList continuedBinds{TransID,   ProdCode,         UnitPrice, r.FstItemNo - 1,
+                                      first - 1, r.LastItemNo + 1, last + 1};
+    // Most ranges continue none: one statement writes them.
+    const int written = db.exec(
+        QStringLiteral("INSERT INTO Tmp_Invoice_SN (TransID, ProductCode, UnitPrice, SNRangeCode, "
+                       "ProdStatus, FstItemNo, FstSerialNo, Quantity, LastItemNo, LastSerialNo) "
+                       "SELECT ?, ?, ?, (SELECT COALESCE(MAX(SNRangeCode), 0) + 1 FROM "
+                       "Tmp_Invoice_SN WHERE TransID = ? AND ProductCode = ?), ?, ?, ?, ?, ?, ? "
+                       "WHERE NOT EXISTS (SELECT 1 FROM Tmp_Invoice_SN WHERE %1)")
+            .arg(continued),
+        QVariantList{TransID, ProdCode, UnitPrice, TransID, ProdCode, Status, r.FstItemNo,
+                     r.FstSerialNo, r.Quantity, r.LastItemNo, r.LastSerialNo} +
+            continuedBinds);
+    if (written == 1)
         return;
-    }
-    const int code = GetSTKMoveSNRangeNo(TransID, QStringLiteral("SALE"), ProdCode);
-    if (code <= 0)
-        throw Failure(QStringLiteral("No range number for %1").arg(ProdCode));
-    db.exec(QStringLiteral("INSERT INTO Tmp_Invoice_SN (TransID, ProductCode, UnitPrice, "
-                           "SNRangeCode, ProdStatus, FstItemNo, FstSerialNo, Quantity, "
-                           "LastItemNo, LastSerialNo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {TransID, ProdCode, UnitPrice, code, Status, r.FstItemNo, r.FstSerialNo, r.Quantity,
-             r.LastItemNo, r.LastSerialNo});
+    // A range that this one continues ends right before it (its end moves) or starts right after
+    // it (its start moves); no range can do both.
+    const int widened = db.exec(
+        QStringLiteral("UPDATE Tmp_Invoice_SN SET Quantity = Quantity + ?, "
+                       "FstItemNo = CASE WHEN LastItemNo = ? THEN FstItemNo ELSE ? END, "
+                       "FstSerialNo = CASE WHEN LastItemNo = ? THEN FstSerialNo ELSE ? END, "
+                       "LastItemNo = CASE WHEN LastItemNo = ? THEN ? ELSE LastItemNo END, "
+                       "LastSerialNo = CASE WHEN LastItemNo = ? THEN ? ELSE LastSerialNo END "
+                       "WHERE %1 AND SNRangeCode = (SELECT MIN(SNRangeCode) FROM Tmp_Invoice_SN "
+                       "WHERE %1)")
+            .arg(continued),
+        QVariantList{r.Quantity, r.FstItemNo - 1, r.FstItemNo, r.FstItemNo - 1, r.FstSerialNo,
+                     r.FstItemNo - 1, r.LastItemNo, r.FstItemNo - 1, r.LastSerialNo} +
+            continuedBinds + continuedBinds);
+    if (widened != 1)
+        throw Failure(QStringLiteral("The range %1 to %2 of %3 could not be recorded")
+                          .arg(r.FstSerialNo, r.LastSerialNo, ProdCode));
 }
+
+namespace {
+
+// The items of a line are not one run from its first item on: they are taken range by range.
+struct NotOneRun {};
+
+} // namespace
 
 void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const QString& ProdCode,
                                     const QString& FirstSerial, const QString& Status,
@@ -171,24 +181,60 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
         if (Quantity <= 0)
             throw Failure(
                 QStringLiteral("Quantity %1 of %2: nothing to take").arg(Quantity).arg(ProdCode));
-        if (!ControlFirstSerialNo(ProdCode, Status, WH, Bin, FirstSerial)) {
-            m_ctx.prompt().message(Msg::text(Msg::UnknownFirstSerialNo));
-            OK = false;
-            return;
-        }
         Db& db = m_ctx.db();
-        try {
+        // The first item: that serial number, in that place and status (ControlFirstSerialNo).
+        // The items are found by product and serial number only, so that the database looks
+        // them up by that key rather than walk every item of the place in item order.
+        bool firstFound = false;
+        const auto firstItem = [&] {
+            const QVariant item =
+                db.scalar(QStringLiteral(
+                              "SELECT MIN(CASE WHEN WH_Code = ? AND Bin_Code = ? AND Status = ? "
+                              "THEN ItemNo END) FROM Stock_SN WHERE ProdCode = ? AND SerialNo = ?"),
+                          {WH, Bin, Status, ProdCode, FirstSerial});
+            if (item.isNull() && !firstFound)
+                throw Refusal(Msg::text(Msg::UnknownFirstSerialNo));
+            firstFound = true;
+            if (item.toLongLong() <= 0)
+                throw Refusal(Msg::text(Msg::FirstSerialTakenMeanwhile).arg(FirstSerial));
+            return item.toLongLong();
+        };
+
+        // Most lines are one run: the items numbered from the first one on, whose serial numbers
+        // follow the first one's. One conditional update takes them all, or shows by the number
+        // of rows it changed that the line is not one run, or that another till took one of
+        // them meanwhile; then it is undone and the line is taken range by range. Its serial
+        // numbers are matched as text: the first one must be written as a plain whole number.
+        const auto takeOneRun = [&](qint64 firstValue) {
+            try {
+                const Range run = db.transaction([&] {
+                    const qint64 start = firstItem();
+                    const Range r{start, start + Quantity - 1, FirstSerial,
+                                  QString::number(firstValue + Quantity - 1), Quantity};
+                    const int taken = db.exec(
+                        QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND "
+                                       "? AND ProdCode = ? AND WH_Code = ? AND Bin_Code = ? AND "
+                                       "Status = ? AND SerialNo = CAST(CAST(? AS BIGINT) + "
+                                       "(ItemNo - ?) AS VARCHAR(30))"),
+                        {Code::Selected, r.FstItemNo, r.LastItemNo, ProdCode, WH, Bin, Status,
+                         firstValue, r.FstItemNo});
+                    if (taken != Quantity)
+                        throw NotOneRun{};
+                    recordRange(TransID, ProdCode, Status, UnitPrice, r);
+                    return r;
+                });
+                if (Taken)
+                    *Taken = {run};
+                return true;
+            } catch (const NotOneRun&) {
+                return false;
+            }
+        };
+        // The items from the first one onward, read, cut into runs, and taken one conditional
+        // update per run; an update that does not take its whole run undoes the line.
+        const auto takeRangeByRange = [&] {
             db.transaction([&] {
-                // The first item: that serial number, in that place and status.
-                const qint64 start =
-                    db.scalar(QStringLiteral("SELECT MIN(ItemNo) FROM Stock_SN WHERE ProdCode = ? "
-                                             "AND SerialNo = ? AND WH_Code = ? AND Bin_Code = ? "
-                                             "AND Status = ?"),
-                              {ProdCode, FirstSerial, WH, Bin, Status})
-                        .toLongLong();
-                if (start <= 0)
-                    throw Refusal(Msg::text(Msg::FirstSerialTakenMeanwhile).arg(FirstSerial));
-                // The items from the first one onward, read and taken in one unit of work.
+                const qint64 start = firstItem();
                 QSqlQuery q = db.query(
                     QStringLiteral("SELECT ItemNo, SerialNo FROM Stock_SN WHERE ProdCode = ? AND "
                                    "Status = ? AND WH_Code = ? AND Bin_Code = ? AND ItemNo >= ? "
@@ -205,8 +251,6 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
                     throw Refusal(Msg::text(Msg::AvailableQtyNotEnough));
                 const QVector<Range> ranges = buildRanges(items);
                 for (const Range& r : ranges) {
-                    // Every item of a range has its item number between the first and the last:
-                    // one conditional update takes them all, or shows that one was taken.
                     const int taken = db.exec(
                         QStringLiteral(
                             "UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
@@ -220,6 +264,15 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
                 if (Taken)
                     *Taken = ranges;
             });
+        };
+
+        try {
+            bool number = false;
+            const qint64 firstValue = FirstSerial.toLongLong(&number);
+            const bool plain = number && QString::number(firstValue) == FirstSerial &&
+                               firstValue <= std::numeric_limits<qint64>::max() - (Quantity - 1);
+            if (!plain || !takeOneRun(firstValue))
+                takeRangeByRange();
         } catch (const Refusal& refusal) {
             m_ctx.prompt().message(refusal.message());
             OK = false;

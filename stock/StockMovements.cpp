@@ -4,6 +4,15 @@
 #include "core/Messages.h"
 #include "data/Db.h"
 
+namespace {
+
+// A stock issue: a movement that handed stock to a seller's contract.
+const QString kStockIssueMove = QStringLiteral("WHS");
+// Products.Serialized of a serial-numbered product.
+const QString kSerialized = QStringLiteral("Y");
+
+} // namespace
+
 int StockMovements::signedChange(const QString& Mode, int Quantity) {
     if (Mode == QLatin1String("ADD"))
         return Quantity;
@@ -22,21 +31,21 @@ int StockMovements::issueNumber(const QString& StockIssue) const {
 
 bool StockMovements::SaveSaleDetToTmptable(int TransID, const SaleLine& l) {
     return m_ctx.guarded(QStringLiteral("UUtils.SaveSaleDetToTmptable"), 0, false, [&] {
-        Db& db = m_ctx.db();
-        if (db.exists(QStringLiteral("SELECT 1 FROM Tmp_Invoice_Det WHERE TransID = ? AND "
-                                     "ProductCode = ? AND UnitPrice = ?"),
-                      {TransID, l.ProductCode, l.UnitPrice})) {
-            m_ctx.prompt().message(Msg::text(Msg::ProductAlreadyExist));
-            return false;
-        }
-        db.exec(
+        // Written unless the product is in the sale at that price already: one statement.
+        const int written = m_ctx.db().exec(
             QStringLiteral("INSERT INTO Tmp_Invoice_Det (TransID, ProductCode, UnitPrice, "
                            "ProdStatus, Quantity, FstSerialNo, GrossAmount, TaxGroup, TaxAmount, "
                            "DiscCode, DiscMode, Discount, DiscAmount, NetAmount, BillCode) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "SELECT ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? WHERE NOT EXISTS "
+                           "(SELECT 1 FROM Tmp_Invoice_Det WHERE TransID = ? AND ProductCode = ? "
+                           "AND UnitPrice = ?)"),
             {TransID, l.ProductCode, l.UnitPrice, l.ProdStatus, l.Quantity, l.FstSerialNo,
              l.GrossAmount, l.TaxGroup, l.TaxAmount, l.DiscCode, l.DiscMode, l.Discount,
-             l.DiscAmount, l.NetAmount, l.BillCode});
+             l.DiscAmount, l.NetAmount, l.BillCode, TransID, l.ProductCode, l.UnitPrice});
+        if (written == 0) {
+            m_ctx.prompt().message(Msg::text(Msg::ProductAlreadyExist));
+            return false;
+        }
         return true;
     });
 }
@@ -139,16 +148,26 @@ bool StockMovements::UpdateCashSaleTransfers(int SaleRef, const QString& StockIs
         const int change = signedChange(Mode, Quantity);
         const int issue = issueNumber(StockIssue);
         Db& db = m_ctx.db();
-        db.transaction([&] {
-            const int updated = db.exec(
-                QStringLiteral("UPDATE Tmp_CashSales_Transfer SET Quantity = Quantity + ? WHERE "
-                               "SaleRef = ? AND TransferNo = ? AND ProductCode = ?"),
-                {change, SaleRef, issue, ProdCode});
-            if (updated == 0)
-                db.exec(QStringLiteral("INSERT INTO Tmp_CashSales_Transfer (SaleRef, TransferNo, "
-                                       "ProductCode, Quantity) VALUES (?, ?, ?, ?)"),
-                        {SaleRef, issue, ProdCode, change});
-        });
+        // The count of the sale, stock issue and product changes in place, or is written when
+        // there is none yet; at most one of the two statements writes, so no transaction is
+        // needed. Items taken are mostly the first of their product in the sale, items given
+        // back always have their count: the likelier statement goes first.
+        const QString insert =
+            QStringLiteral("INSERT INTO Tmp_CashSales_Transfer (SaleRef, TransferNo, ProductCode, "
+                           "Quantity) SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM "
+                           "Tmp_CashSales_Transfer WHERE SaleRef = ? AND TransferNo = ? AND "
+                           "ProductCode = ?)");
+        const QString update =
+            QStringLiteral("UPDATE Tmp_CashSales_Transfer SET Quantity = Quantity + ? WHERE "
+                           "SaleRef = ? AND TransferNo = ? AND ProductCode = ?");
+        const QVariantList insertBinds{SaleRef, issue, ProdCode, change, SaleRef, issue, ProdCode};
+        const QVariantList updateBinds{change, SaleRef, issue, ProdCode};
+        if (change > 0) {
+            if (db.exec(insert, insertBinds) == 0)
+                db.exec(update, updateBinds);
+        } else if (db.exec(update, updateBinds) == 0) {
+            db.exec(insert, insertBinds);
+        }
     });
 }
 
@@ -192,12 +211,38 @@ std::map<int, int> StockMovements::countByStockIssue(const QVector<SerialRanges:
 void StockMovements::applyCashSaleTransfer(int TransID, const QString& ProdCode,
                                            const QVector<SerialRanges::Range>& ranges,
                                            const QString& mode) {
-    if (!SerialRanges(m_ctx).IsSerializedProd(ProdCode))
-        return;
     // Only the items of this line are counted, each against the latest stock issue that brought
-    // it; items that came with none are the seller's own stock.
-    const std::map<int, int> perIssue = countByStockIssue(ranges);
+    // it; items that came with none are the seller's own stock. Only serial-numbered products
+    // are counted (IsSerializedProd).
     Db& db = m_ctx.db();
+    std::map<int, int> perIssue;
+    QVector<SerialRanges::Range> mixed;
+    for (const SerialRanges::Range& r : ranges) {
+        // Mostly the latest stock issue that brought items of a range brought all of them: then
+        // one value tells it. A range that issue did not bring whole is walked below; no row at
+        // all is a range no issue brought.
+        const QVariant latest = db.scalar(
+            QStringLiteral("SELECT CASE WHEN s.FstItemNo <= ? AND s.LastItemNo >= ? THEN "
+                           "s.OperNo END FROM Stock_Move_Head h JOIN Stock_Move_SN s ON s.OperNo "
+                           "= h.OperNo WHERE h.MoveType = ? AND s.FstItemNo <= ? AND "
+                           "s.LastItemNo >= ? AND EXISTS (SELECT 1 FROM Products WHERE ProdCode "
+                           "= ? AND Serialized = ?) ORDER BY s.OperNo DESC, CASE WHEN "
+                           "s.FstItemNo <= ? AND s.LastItemNo >= ? THEN 0 ELSE 1 END LIMIT 1"),
+            {r.FstItemNo, r.LastItemNo, kStockIssueMove, r.LastItemNo, r.FstItemNo, ProdCode,
+             kSerialized, r.FstItemNo, r.LastItemNo});
+        if (!latest.isValid())
+            continue;
+        if (latest.isNull())
+            mixed << r;
+        else
+            perIssue[latest.toInt()] += int(r.LastItemNo - r.FstItemNo + 1);
+    }
+    if (!mixed.isEmpty()) {
+        for (const auto& [issue, count] : countByStockIssue(mixed))
+            perIssue[issue] += count;
+    }
+    if (perIssue.empty())
+        return;
     db.transaction([&] {
         for (const auto& [issue, count] : perIssue) {
             const QString number = QString::number(issue);

@@ -3,16 +3,31 @@
 #include <cstdio>
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+    std::vector<Run> shown;
     for (const Run& run : runs) {
-        if (run.error_occurred)
+        if (run.error_occurred) {
+            shown.push_back(run);
             continue;
+        }
+        const bool aggregate = run.run_type == Run::RT_Aggregate;
+        if (aggregate && run.aggregate_name != "median") {
+            if (run.aggregate_name == "cv")
+                shown.push_back(run);
+            continue;
+        }
+        shown.push_back(run);
+        const std::string name = run.run_name.str();
+        if (!aggregate && m_medians.count(name))
+            continue;
+        if (aggregate)
+            m_medians.insert(name);
         double perSecond = 0;
         auto it = run.counters.find("items_per_second");
         if (it != run.counters.end())
             perSecond = it->second;
-        m_figures[run.benchmark_name()] = {perSecond, run.GetAdjustedRealTime()};
+        m_figures[name] = {perSecond, run.GetAdjustedRealTime()};
     }
-    ConsoleReporter::ReportRuns(runs);
+    ConsoleReporter::ReportRuns(shown);
 }
 
 void RatioReporter::printRatios(const std::vector<Ratio>& ratios) const {
@@ -29,4 +44,16 @@ void RatioReporter::printRatios(const std::vector<Ratio>& ratios) const {
         std::printf("  %-72s %.3f\n", ratio.label.c_str(), den > 0 ? num / den : 0.0);
     }
     std::fflush(stdout);
+}
+
+RatioReporter::Arguments::Arguments(int argc, char** argv, int repetitions) {
+    m_texts = {argv[0], "--benchmark_repetitions=" + std::to_string(repetitions),
+               "--benchmark_enable_random_interleaving=true",
+               "--benchmark_report_aggregates_only=true"};
+    for (int i = 1; i < argc; ++i)
+        m_texts.emplace_back(argv[i]);
+    for (std::string& text : m_texts)
+        m_pointers.push_back(text.data());
+    m_argc = int(m_texts.size());
+    m_pointers.push_back(nullptr);
 }

@@ -28,6 +28,25 @@ public:
                                              quantity, price, ok);
         return ok;
     }
+    // The ranges a line took, as the caller is given them (empty when refused).
+    QStringList taken(int trans, const QString& first, int quantity) {
+        bool ok = true;
+        QVector<SerialRanges::Range> ranges;
+        SerialRanges(ctx()).SaveSaleSerialNo(trans, "CSH", "SIM", first, "AVAILABLE", "W1", "B1",
+                                             quantity, 10, ok, &ranges);
+        QStringList out;
+        for (const SerialRanges::Range& r : ranges)
+            out << text(r.FstItemNo, r.LastItemNo, r.FstSerialNo, r.LastSerialNo, r.Quantity);
+        return ok ? out : QStringList();
+    }
+    static QString text(qint64 first, qint64 last, const QString& firstSerial,
+                        const QString& lastSerial, qint64 quantity) {
+        return QStringLiteral("%1-%2:%3-%4x%5")
+            .arg(first)
+            .arg(last)
+            .arg(firstSerial, lastSerial)
+            .arg(quantity);
+    }
 
 protected:
     QStringList ranges(int trans, const char* table = "Tmp_Invoice_SN") {
@@ -38,11 +57,8 @@ protected:
                            .arg(table),
                        {trans});
         while (q.next())
-            out << QStringLiteral("%1-%2:%3-%4x%5")
-                       .arg(q.value(0).toLongLong())
-                       .arg(q.value(1).toLongLong())
-                       .arg(q.value(2).toString(), q.value(3).toString())
-                       .arg(q.value(4).toInt());
+            out << text(q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(),
+                        q.value(3).toString(), q.value(4).toLongLong());
         return out;
     }
     QString status(qint64 itemNo) {
@@ -231,6 +247,104 @@ TEST_P(SerialRangesTest, TwoTillsNeverTakeTheSameItem) {
     }
     EXPECT_EQ(int(owned.size()), count("SELECTED"));
     EXPECT_EQ(int(owned.size()), 15 * (linesA + linesB));
+}
+
+// Most lines are one run from their first item on and are taken by one conditional update; when
+// that update takes fewer items than the line wants (an item of the run is elsewhere, another
+// product's, sold, or has its serial number written otherwise) it is undone and the line is
+// taken range by range. Either way the caller is given the ranges recorded, and only the items
+// of the line are taken.
+TEST_P(SerialRangesTest, ALineIsTakenAsOneRunOrRangeByRange) {
+    const struct {
+        const char* what;
+        std::function<void(SerialRangesTest&)> stock;
+        const char* first;
+        int quantity;
+        QStringList expected;
+    } cases[] = {
+        {"one run inside a longer one",
+         [](SerialRangesTest& t) { t.run(500, 9000, 5); },
+         "9001",
+         3,
+         {"501-503:9001-9003x3"}},
+        {"another product's item in the run",
+         [](SerialRangesTest& t) {
+             t.item(500, "9000");
+             t.item(501, "9001", "B1", "AVAILABLE", "HS");
+             t.item(502, "9002");
+             t.item(503, "9003");
+         },
+         "9000",
+         3,
+         {"500-500:9000-9000x1", "502-503:9002-9003x2"}},
+        {"a sold item in the run",
+         [](SerialRangesTest& t) {
+             t.run(500, 9000, 3);
+             t.item(503, "9003", "B1", "SOLD");
+             t.item(504, "9004");
+         },
+         "9000",
+         4,
+         {"500-502:9000-9002x3", "504-504:9004-9004x1"}},
+        {"serial numbers with leading zeros",
+         [](SerialRangesTest& t) {
+             t.item(500, "0099");
+             t.item(501, "0100");
+             t.item(502, "0101");
+         },
+         "0099",
+         3,
+         {"500-502:0099-0101x3"}},
+        {"one serial number of the run written otherwise",
+         [](SerialRangesTest& t) {
+             t.item(500, "99");
+             t.item(501, "0100");
+             t.item(502, "101");
+         },
+         "99",
+         3,
+         {"500-502:99-101x3"}},
+    };
+    int trans = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec("DELETE FROM Stock_SN");
+        c.stock(*this);
+        ++trans;
+        EXPECT_EQ(taken(trans, c.first, c.quantity), c.expected);
+        EXPECT_EQ(ranges(trans), c.expected);
+        EXPECT_EQ(count("SELECTED"), c.quantity);
+    }
+    EXPECT_TRUE(tc().prompt().shown().isEmpty());
+}
+
+// Inside a caller's transaction a refused line undoes its own work only: the items its update
+// took before the line turned out short are given back, and what the caller did stays.
+TEST_P(SerialRangesTest, ARefusedLineUndoesItsOwnWorkOnly) {
+    run(500, 9000, 3);
+    item(503, "9003", "B1", "SOLD");
+    run(600, 7000, 2);
+    db().transaction([&] {
+        EXPECT_TRUE(take(1, "7000", 2));
+        EXPECT_FALSE(take(1, "9000", 4));
+    });
+    ASSERT_FALSE(tc().prompt().shown().isEmpty());
+    EXPECT_EQ(tc().prompt().shown().last(),
+              " From the Start Sequence,the Available quantity is not enough for this Operation !");
+    EXPECT_EQ(ranges(1), QStringList({"600-601:7000-7001x2"}));
+    EXPECT_EQ(count("SELECTED"), 2);
+    EXPECT_EQ(status(500), "AVAILABLE");
+}
+
+// A range that continues two ranges of its line widens the one recorded first.
+TEST_P(SerialRangesTest, ARangeBetweenTwoOfItsLineWidensTheFirstRecorded) {
+    run(500, 9000, 10);
+    EXPECT_TRUE(take(1, "9005", 2)); // 505-506, range 1
+    EXPECT_TRUE(take(1, "9001", 2)); // 501-502, range 2
+    EXPECT_TRUE(take(1, "9003", 2)); // ends right before range 1, starts right after range 2
+    EXPECT_EQ(ranges(1), QStringList({"501-502:9001-9002x2", "503-506:9003-9006x4"}));
+    EXPECT_EQ(db().scalar("SELECT SNRangeCode FROM Tmp_Invoice_SN WHERE FstItemNo = 503").toInt(),
+              1);
 }
 
 MERCANTO_BACKENDS(SerialRangesTest);
