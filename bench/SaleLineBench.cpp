@@ -520,7 +520,17 @@ int main(int argc, char** argv) {
     RatioReporter::Arguments arguments(argc, argv, kRepetitions);
     benchmark::Initialize(&arguments.argc(), arguments.argv());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The lines of one length at a time: the items a long line takes and gives back leave the
+    // database work to catch up with (row versions to clear) that would weigh on the shorter
+    // lines measured after them. A filter given on the command line runs as given.
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    if (filter.empty() || filter == "." || filter == "all") {
+        for (int quantity : kQuantities)
+            benchmark::RunSpecifiedBenchmarks(&reporter,
+                                              "/" + std::to_string(quantity) + "/min_time");
+    } else {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     std::vector<RatioReporter::Ratio> ratios;
     for (const Target& t : targets) {
         for (int quantity : kQuantities) {

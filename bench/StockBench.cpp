@@ -29,8 +29,12 @@
 namespace {
 
 constexpr int kTransID = 4242;
+// Every benchmark runs kRepetitions times in random interleaved order; its figure is the median.
+// A reservation runs kReserveMinTime seconds each time.
+constexpr int kRepetitions = 5;
+constexpr double kReserveMinTime = 0.4;
 const char* const kSuffix = "/real_time";
-const char* const kLongSuffix = "/min_time:2.000/real_time";
+const char* const kLongSuffix = "/min_time:0.400/real_time";
 const QString kProduct = QStringLiteral("SIM-B");
 const QString kAvailable = QStringLiteral("AVAILABLE");
 const QString kWarehouse = QStringLiteral("CENTRAL");
@@ -132,10 +136,14 @@ bool reservePerItem(Db& db, const QString& firstSerial, qint64 quantity) {
     });
 }
 
+// Gives the items back. On SQLite the write-ahead log is then copied into the database, so that
+// every reservation starts from the same state and none pays for the copy of another's pages.
 void release(Db& db) {
     db.exec(QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE ProdCode = ? AND Status = ?"),
             {kAvailable, kProduct, QStringLiteral("SELECTED")});
     db.exec(QStringLiteral("DELETE FROM Tmp_Invoice_SN WHERE TransID = ?"), {kTransID});
+    if (db.kind() == DbKind::Sqlite)
+        db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 // What a reservation left: the items taken and the range rows written.
@@ -179,7 +187,7 @@ void registerReservations(Target& t) {
                 }
                 state.SetItemsProcessed(state.iterations() * quantity);
             })
-            ->MinTime(2)
+            ->MinTime(kReserveMinTime)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Reserve/" + t.name + "/per-item/" + n).c_str(),
@@ -197,7 +205,7 @@ void registerReservations(Target& t) {
                                          }
                                          state.SetItemsProcessed(state.iterations() * quantity);
                                      })
-            ->MinTime(2)
+            ->MinTime(kReserveMinTime)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     }
@@ -218,7 +226,7 @@ void registerReservations(Target& t) {
                 state.ResumeTiming();
             }
         })
-        ->MinTime(2)
+        ->MinTime(kReserveMinTime)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 }
@@ -366,7 +374,8 @@ int main(int argc, char** argv) {
         registerReports(t, reportProduct);
     }
 
-    benchmark::Initialize(&argc, argv);
+    RatioReporter::Arguments arguments(argc, argv, kRepetitions);
+    benchmark::Initialize(&arguments.argc(), arguments.argv());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::vector<RatioReporter::Ratio> ratios;

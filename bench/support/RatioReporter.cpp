@@ -2,6 +2,19 @@
 
 #include <cstdio>
 
+bool RatioReporter::ReportContext(const Context& context) {
+    if (!m_described) {
+        m_described = true;
+        return ConsoleReporter::ReportContext(context);
+    }
+    // A table of its own for the benchmarks run now, under the description already printed.
+    name_field_width_ = context.name_field_width;
+    prev_counters_.clear();
+    printed_header_ = false;
+    std::printf("\n");
+    return true;
+}
+
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     std::vector<Run> shown;
     for (const Run& run : runs) {

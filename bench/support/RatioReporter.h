@@ -22,6 +22,8 @@ public:
     };
     RatioReporter()
         : ConsoleReporter(OO_Tabular) {}
+    // The machine is described once, however many times benchmarks are run.
+    bool ReportContext(const Context& context) override;
     void ReportRuns(const std::vector<Run>& runs) override;
     void printRatios(const std::vector<Ratio>& ratios) const;
 
@@ -43,4 +45,5 @@ public:
 private:
     std::map<std::string, std::pair<double, double>> m_figures; // name -> (items/s, real ns)
     std::set<std::string> m_medians;                            // figures that are medians
+    bool m_described = false;
 };
