@@ -339,14 +339,6 @@ bool checkLine(const Target& t, T& till, const char* through, NetToPay netToPay)
     return true;
 }
 
-// TEMPORARY CALLGRIND
-[[gnu::noipa]] void callgrindFullLine(CoreTill& core) {
-    core.addLine(1);
-}
-[[gnu::noipa]] void callgrindTillLine(CoreTill& core) {
-    core.addLine(1);
-}
-
 std::string run(const std::string& name) {
     return name + kSuffix;
 }
@@ -378,133 +370,34 @@ int main(int argc, char** argv) {
                            [core] { return QString::number(core->sale->SaleNet(), 'f', 2); }))
                 return 1;
         }
-        // TEMPORARY CALLGRIND
-        if (qEnvironmentVariableIsSet("MERCANTO_BENCH_CALLGRIND") && t.name == "sqlite") {
-            const int n = qEnvironmentVariableIntValue("MERCANTO_BENCH_CALLGRIND");
-            for (int i = 0; i < n; ++i) {
-                t.coreFull->prepare(1);
-                callgrindFullLine(*t.coreFull);
-                t.coreFull->giveBack();
-                t.coreTill->prepare(1);
-                callgrindTillLine(*t.coreTill);
-                t.coreTill->giveBack();
-            }
-            return 0;
-        }
-        // TEMPORARY TIMING
-        if (qEnvironmentVariableIsSet("MERCANTO_BENCH_TIMING") && t.name == "postgres") {
-            QElapsedTimer clock;
-            for (CoreTill* core : {t.coreTill.get(), t.coreFull.get()}) {
-                std::vector<double> lines, reserves;
-                for (int i = 0; i < 150; ++i) {
-                    core->prepare(1);
-                    clock.start();
-                    core->addLine(1);
-                    lines.push_back(clock.nsecsElapsed() / 1e6);
-                    core->giveBack();
-                }
-                for (int i = 0; i < 150; ++i) {
-                    SerialRanges ranges(*t.full->ctx);
-                    bool ok = true;
-                    clock.start();
-                    ranges.SaveSaleSerialNo(t.full->transId(), QStringLiteral("CSH"), kProduct,
-                                            serialOf(kOtherItems + 1), QStringLiteral("AVAILABLE"),
-                                            QStringLiteral("W1"), QStringLiteral("B1"), 1, 100.0,
-                                            ok);
-                    reserves.push_back(clock.nsecsElapsed() / 1e6);
-                    t.full->giveBack();
-                }
-                for (auto* v : {&lines, &reserves}) {
-                    double sum = 0;
-                    for (double x : *v)
-                        sum += x;
-                    std::vector<double> sorted = *v;
-                    std::sort(sorted.begin(), sorted.end());
-                    std::printf("%s mean %.3f p10 %.3f p50 %.3f p90 %.3f max %.3f\n",
-                                v == &lines ? "line   " : "reserve", sum / v->size(),
-                                sorted[v->size() / 10], sorted[v->size() / 2],
-                                sorted[v->size() * 9 / 10], sorted.back());
-                }
-            }
-            return 0;
-        }
-        // TEMPORARY VERIFY
-        if (qEnvironmentVariableIsSet("MERCANTO_BENCH_VERIFY")) {
-            for (CoreTill* core : {t.coreFull.get(), t.coreTill.get()}) {
-                int mismatches = 0;
-                for (int q : {1, 10, 2, 13, 7, 1}) {
-                    core->prepare(q);
-                    core->addLine(q);
-                    const QVector<SaleCore::Line> kept = core->sale->lines();
-                    const double net = core->sale->SaleNet(), fees = core->sale->fees();
-                    const QString first = core->sale->product().firstSerial;
-                    const double avail = core->sale->product().available;
-                    core->sale->reload();
-                    const QVector<SaleCore::Line>& read = core->sale->lines();
-                    bool same = kept.size() == read.size() && net == core->sale->SaleNet() &&
-                                fees == core->sale->fees();
-                    for (int i = 0; same && i < kept.size(); ++i) {
-                        const auto& a = kept[i];
-                        const auto& b = read[i];
-                        same = a.product == b.product && a.unitPrice == b.unitPrice &&
-                               a.quantity == b.quantity && a.firstSerial == b.firstSerial &&
-                               a.gross == b.gross && a.taxGroup == b.taxGroup && a.tax == b.tax &&
-                               a.discCode == b.discCode && a.discount == b.discount &&
-                               a.net == b.net;
-                    }
-                    const QString shownFirst = core->sale->showProduct(kProduct).firstSerial;
-                    std::printf("%s %s q=%d lines=%d same=%d first %s/%s avail %.0f/%.0f\n",
-                                t.label.c_str(), core->ctx->isTillane() ? "T" : "M", q,
-                                int(read.size()), same ? 1 : 0, qPrintable(first),
-                                qPrintable(shownFirst), avail, core->sale->product().available);
-                    mismatches += !same;
-                }
-                core->giveBack();
-                std::printf("mismatches %d\n", mismatches);
-            }
-            continue;
-        }
-        // TEMPORARY TRACE
-        if (qEnvironmentVariableIsSet("MERCANTO_BENCH_TRACE") && t.name == "postgres") {
-            const auto traced = [](auto& till, const char* what, int quantity) {
-                Db& db = till.ctx->db();
-                till.prepare(quantity);
-                db.exec(QStringLiteral("SET log_min_duration_statement = 0"));
-                db.exec(QStringLiteral("LOAD 'auto_explain'"));
-                db.exec(QStringLiteral("SET auto_explain.log_min_duration = 2"));
-                db.exec(QStringLiteral("SET auto_explain.log_analyze = on"));
-                db.exec(QStringLiteral("SELECT 'trace-start %1 %2'")
-                            .arg(QLatin1String(what))
-                            .arg(quantity));
-                till.addLine(quantity);
-                db.exec(QStringLiteral("SELECT 'trace-end'"));
-                db.exec(QStringLiteral("SET log_min_duration_statement = -1"));
-                till.giveBack();
+        // What one line costs in statements, each a round trip to a server, against the
+        // reservation alone.
+        {
+            const auto sentBy = [](Db& db, auto&& step) {
+                const quint64 before = db.statementsSent();
+                step();
+                return db.statementsSent() - before;
             };
-            if (qEnvironmentVariableIsSet("MERCANTO_BENCH_TRACE_BLOAT")) {
-                for (int i = 0; i < 6; ++i) {
-                    t.coreTill->prepare(10000);
-                    t.coreTill->addLine(10000);
-                    t.coreTill->giveBack();
-                }
+            quint64 core[2] = {};
+            int i = 0;
+            for (CoreTill* till : {t.coreFull.get(), t.coreTill.get()}) {
+                till->prepare(1);
+                core[i++] = sentBy(till->ctx->db(), [&] { till->addLine(1); });
+                till->giveBack();
             }
-            for (int q : {1, 100})
-                traced(*t.coreFull, "core-mercanto", q), traced(*t.coreTill, "core-tillane", q),
-                    traced(*t.full, "tab-mercanto", q), traced(*t.till, "tab-tillane", q);
             SerialRanges ranges(*t.full->ctx);
-            Db& db = t.full->ctx->db();
-            for (int q : {1, 10000}) {
-                db.exec(QStringLiteral("SET log_min_duration_statement = 0"));
-                db.exec(QStringLiteral("SELECT 'trace-start reserve %1'").arg(q));
+            const quint64 reserve = sentBy(t.full->ctx->db(), [&] {
                 bool ok = true;
                 ranges.SaveSaleSerialNo(t.full->transId(), QStringLiteral("CSH"), kProduct,
                                         serialOf(kOtherItems + 1), QStringLiteral("AVAILABLE"),
-                                        QStringLiteral("W1"), QStringLiteral("B1"), q, 100.0, ok);
-                db.exec(QStringLiteral("SELECT 'trace-end'"));
-                db.exec(QStringLiteral("SET log_min_duration_statement = -1"));
-                t.full->giveBack();
-            }
-            return 0;
+                                        QStringLiteral("W1"), QStringLiteral("B1"), 1, 100.0, ok);
+            });
+            t.full->giveBack();
+            std::printf("%s: statements of a one-item line through the core: Mercanto %llu, "
+                        "Tillane %llu; of its reservation alone: %llu\n",
+                        t.label.c_str(), static_cast<unsigned long long>(core[0]),
+                        static_cast<unsigned long long>(core[1]),
+                        static_cast<unsigned long long>(reserve));
         }
         std::fflush(stdout);
         for (int quantity : kQuantities) {

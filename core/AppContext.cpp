@@ -48,6 +48,8 @@ Db& AppContext::keld() {
 }
 
 void AppContext::reportFailure(const QString& location, int number, const std::exception& e) {
+    if (auto* f = dynamic_cast<const Failure*>(&e); f && f->isRerun())
+        return;
     m_log.WriteErrorLog(location, failureMessage(e), QStringLiteral("1.0"), number,
                         QStringLiteral("Standard"));
     if (auto* f = dynamic_cast<const Failure*>(&e); f && f->isOutage())

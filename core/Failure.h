@@ -35,7 +35,12 @@ public:
     bool isOutage() const { return m_outage != nullptr; }
     const std::shared_ptr<const ConnectionHealth>& outageSource() const { return m_outage; }
 
+    // Not an error: the unit of work it ends is run again at once (see Db::wholeTransaction).
+    // Nothing is logged or told for it.
+    bool isRerun() const { return m_rerun; }
+
 protected:
+    void setRerun() { m_rerun = true; }
     void setOutage(std::shared_ptr<const ConnectionHealth> source) {
         m_outage = source ? std::move(source) : std::make_shared<const ConnectionHealth>();
     }
@@ -44,6 +49,7 @@ private:
     QString m_message;
     QByteArray m_utf8;
     std::shared_ptr<const ConnectionHealth> m_outage;
+    bool m_rerun = false;
 };
 
 // The text of any caught error, for the log.

@@ -312,6 +312,7 @@ void Db::open() {
                       DbError::Kind::Connection, e.nativeErrorCode(), m_health);
     }
     m_depth = 0;
+    ++m_session;
     if (m_spec.kind == DbKind::Sqlite) {
         m_busyWaitMs = m_spec.busyTimeoutMs;
         // Several tills may share one file: write-ahead log, and wait for a busy database.
@@ -418,15 +419,18 @@ Db::Call::~Call() {
 
 QSqlQuery Db::prepared(const QString& sql, const QVariantList& binds) {
     const Call call(*this);
+    refuseWhenPartGaveUp();
     QSqlQuery q(connection());
     // On PostgreSQL exec() reads the whole result, under the watchdog: next() never waits for
     // the network afterwards.
     q.setForwardOnly(m_spec.kind == DbKind::Sqlite);
     if (binds.isEmpty()) {
+        ++m_sent;
         if (!q.exec(sql))
             fail(q.lastError(), sql);
         return q;
     }
+    m_sent += 3;
     if (!q.prepare(sql))
         fail(q.lastError(), sql);
     for (const QVariant& v : binds)
@@ -438,6 +442,7 @@ QSqlQuery Db::prepared(const QString& sql, const QVariantList& binds) {
 
 QSqlQuery& Db::cached(const QString& sql, const QVariantList& binds) {
     const Call call(*this);
+    refuseWhenPartGaveUp();
     // Statements without values run directly: one round trip, and DDL cannot be prepared.
     if (binds.isEmpty()) {
         m_unprepared = prepared(sql, binds);
@@ -449,10 +454,12 @@ QSqlQuery& Db::cached(const QString& sql, const QVariantList& binds) {
             m_statements.clear();
         QSqlQuery q(connection());
         q.setForwardOnly(m_spec.kind == DbKind::Sqlite);
+        ++m_sent;
         if (!q.prepare(sql))
             fail(q.lastError(), sql);
         it = m_statements.insert(sql, q);
     }
+    ++m_sent;
     QSqlQuery& q = it.value();
     for (int i = 0; i < binds.size(); ++i)
         q.bindValue(i, binds.at(i));
@@ -504,6 +511,49 @@ bool Db::exists(const QString& sql, const QVariantList& binds) {
     return found;
 }
 
+void Db::refuseWhenPartGaveUp() const {
+    // What a unit does after one of its parts gave up would build on that part's half-done work.
+    if (m_doomed && m_depth > 0)
+        throw DbError(QStringLiteral("A part of the transaction gave up; nothing was saved"),
+                      DbError::Kind::PartGaveUp);
+}
+
+QVector<QVariantList> Db::rows(const QString& sql, const QVariantList& binds) {
+    const Call call(*this);
+    QSqlQuery& q = cached(sql, binds);
+    QVector<QVariantList> result;
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList values;
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            values.append(q.value(i));
+        result.append(values);
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid())
+        fail(error, sql);
+    return result;
+}
+
+QVariantList Db::row(const QString& sql, const QVariantList& binds) {
+    const Call call(*this);
+    QSqlQuery& q = cached(sql, binds);
+    QVariantList values;
+    if (q.next()) {
+        const int columns = q.record().count();
+        values.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            values.append(q.value(i));
+    }
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid())
+        fail(error, sql);
+    return values;
+}
+
 QString Db::dateMark() const {
     return m_spec.kind == DbKind::Postgres ? QStringLiteral("CAST(? AS DATE)")
                                            : QStringLiteral("?");
@@ -525,6 +575,7 @@ QDate Db::toDate(const QVariant& v) {
 
 void Db::runControl(const QString& sql) {
     const Call call(*this);
+    ++m_sent;
     QSqlQuery q(connection());
     if (!q.exec(sql))
         fail(q.lastError(), sql);
@@ -599,21 +650,30 @@ void Db::UnitOfWork::retryOrRethrow(const DbError& e, int attempt) {
 Transaction::Transaction(Db& db)
     : m_db(db)
     , m_level(db.m_depth) {
-    if (m_level == 0)
+    if (m_level == 0) {
         db.runControl(db.kind() == DbKind::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
                                                   : QStringLiteral("BEGIN"));
-    else
+        db.m_doomed = false;
+    } else if (!db.m_whole) {
         db.runControl(QStringLiteral("SAVEPOINT sp%1").arg(m_level));
+        m_savepoint = true;
+    }
     ++db.m_depth;
 }
 
 void Transaction::commit() {
     if (m_done)
         return;
-    if (m_level == 0)
+    if (m_level == 0) {
+        if (m_db.m_doomed) {
+            // A part gave up: committing the others would keep half of the unit.
+            throw DbError(QStringLiteral("A part of the transaction gave up; nothing was saved"),
+                          DbError::Kind::PartGaveUp);
+        }
         m_db.runControl(QStringLiteral("COMMIT"));
-    else
+    } else if (m_savepoint) {
         m_db.runControl(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_level));
+    }
     m_done = true;
     m_db.m_depth = m_level;
 }
@@ -629,8 +689,15 @@ Transaction::~Transaction() {
         return;
     }
     m_db.m_depth = m_level;
+    if (m_level > 0 && !m_savepoint) {
+        // No savepoint to go back to: the whole unit rolls back.
+        m_db.m_doomed = true;
+        m_db.m_partGaveUp = true;
+        return;
+    }
     try {
         if (m_level == 0) {
+            m_db.m_doomed = false;
             m_db.runControl(QStringLiteral("ROLLBACK"));
         } else {
             m_db.runControl(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_level));

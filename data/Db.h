@@ -25,7 +25,8 @@ enum class DbKind { Sqlite, Postgres };
 // database is not available, and the context tells the user once (Failure::isOutage).
 class DbError : public Failure {
 public:
-    enum class Kind { Other, Connection, Timeout, UniqueViolation, Retryable };
+    // PartGaveUp: a part of a wholeTransaction ended without commit while the unit went on.
+    enum class Kind { Other, Connection, Timeout, UniqueViolation, Retryable, PartGaveUp };
     DbError(QString message, Kind kind, QString nativeCode = {},
             std::shared_ptr<const ConnectionHealth> source = {})
         : Failure(std::move(message))
@@ -33,6 +34,8 @@ public:
         , m_nativeCode(std::move(nativeCode)) {
         if (kind == Kind::Connection || kind == Kind::Timeout)
             setOutage(std::move(source));
+        if (kind == Kind::PartGaveUp)
+            setRerun();
     }
     Kind kind() const { return m_kind; }
     bool isUniqueViolation() const { return m_kind == Kind::UniqueViolation; }
@@ -97,6 +100,12 @@ public:
     const ConnectionSpec& spec() const { return m_spec; }
     void open(); // throws DbError
     bool isOpen() const;
+    // Which connection this is: a new number each time the connection is opened again, so that
+    // what a server session holds (advisory locks) is known to be still held while it stays.
+    quint64 session() const { return m_session; }
+    // Statements sent to the database so far, each a round trip to a server: a statement run
+    // once with values counts its preparation, its run and its release (three).
+    quint64 statementsSent() const { return m_sent; }
     void close();
 
     // Runs a statement and returns the query positioned before its first row.
@@ -106,12 +115,24 @@ public:
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& binds = {});
     bool exists(const QString& sql, const QVariantList& binds = {});
+    // Every row of a short result, read at once; the statement stays prepared for the next call,
+    // so a lookup made again costs one round trip. Long or streamed results use query().
+    QVector<QVariantList> rows(const QString& sql, const QVariantList& binds = {});
+    // The first row of a result, or an empty list when there is none.
+    QVariantList row(const QString& sql, const QVariantList& binds = {});
 
     // Runs fn in one transaction. The outermost transaction is retried as a whole when the
     // database reports a serialization failure, a deadlock or a busy database, until
     // kTransactionAttempts tries or unitTimeoutMs have passed; a database still busy then is a
     // Timeout.
     template <class F> auto transaction(F&& fn) -> decltype(fn());
+    // transaction(fn) for a unit whose parts seldom give up alone, such as a sale line: the
+    // transactions of the functions it calls set no savepoints (two round trips each on a
+    // server). When one of them ends without commit while the unit goes on, the unit is rolled
+    // back and run again as transaction(fn), with savepoints, so it ends as transaction(fn)
+    // would. fn must be safe to run again, as for a retried transaction. Nested in another
+    // transaction it is transaction(fn).
+    template <class F> auto wholeTransaction(F&& fn) -> decltype(fn());
     int transactionDepth() const { return m_depth; }
 
     // The placeholder of a date value in a select list ("INSERT INTO t SELECT ?, ..."), where
@@ -166,6 +187,7 @@ private:
 
     QSqlDatabase connection() const;
     QSqlQuery prepared(const QString& sql, const QVariantList& binds);
+    void refuseWhenPartGaveUp() const;
     // Runs a statement whose result is read at once, keeping it prepared for the next call.
     QSqlQuery& cached(const QString& sql, const QVariantList& binds);
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
@@ -178,6 +200,11 @@ private:
     ConnectionSpec m_spec;
     QString m_name;
     int m_depth = 0;
+    quint64 m_session = 0;
+    quint64 m_sent = 0;
+    bool m_whole = false;  // nested transactions set no savepoint (wholeTransaction)
+    bool m_doomed = false; // a nested transaction without savepoint ended without commit
+    bool m_partGaveUp = false; // the same, kept after the rollback for wholeTransaction
     // The connection was closed while a transaction was open: until the outermost Transaction
     // scope ends, every call fails rather than run outside the transaction its code believes in.
     bool m_broken = false;
@@ -208,8 +235,33 @@ public:
 private:
     Db& m_db;
     int m_level;
+    bool m_savepoint = false;
     bool m_done = false;
 };
+
+template <class F> auto Db::wholeTransaction(F&& fn) -> decltype(fn()) {
+    if (m_depth > 0 || m_whole)
+        return transaction(fn);
+    struct Whole {
+        Db& db;
+        explicit Whole(Db& d)
+            : db(d) {
+            d.m_whole = true;
+        }
+        ~Whole() { db.m_whole = false; }
+    };
+    m_partGaveUp = false;
+    try {
+        const Whole whole(*this);
+        return transaction(fn);
+    } catch (...) {
+        // Once a part gave up, every later statement of the unit fails (PartGaveUp): whatever
+        // the unit made of that, it is run again.
+        if (!m_partGaveUp)
+            throw;
+    }
+    return transaction(fn);
+}
 
 template <class F> auto Db::transaction(F&& fn) -> decltype(fn()) {
     UnitOfWork unit(*this);

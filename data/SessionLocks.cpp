@@ -58,6 +58,7 @@ SessionLock::SessionLock(SessionLock&& other) noexcept
     : m_transId(std::exchange(other.m_transId, 0))
     , m_postgres(other.m_postgres)
     , m_space(other.m_space)
+    , m_session(other.m_session)
     , m_fd(std::exchange(other.m_fd, -1))
     , m_path(std::move(other.m_path)) {}
 
@@ -67,6 +68,7 @@ SessionLock& SessionLock::operator=(SessionLock&& other) noexcept {
         m_transId = std::exchange(other.m_transId, 0);
         m_postgres = other.m_postgres;
         m_space = other.m_space;
+        m_session = other.m_session;
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
     }
@@ -91,6 +93,7 @@ SessionLock SessionLock::tryLock(Db& db, int TransID) {
             lock.m_transId = TransID;
             lock.m_postgres = true;
             lock.m_space = space;
+            lock.m_session = db.session();
         }
         return lock;
     }
@@ -145,6 +148,10 @@ bool SessionLock::isAlive(Db& db) const {
         return false;
     if (!m_postgres)
         return m_fd >= 0;
+    // A session's advisory lock lasts until it is released or the session ends: on the session
+    // that took it, within a transaction whose first statement has just run, it is held.
+    if (db.transactionDepth() > 0 && db.isOpen() && db.session() == m_session)
+        return true;
     return db.exists(kOwnLock, {m_space, m_transId});
 }
 

@@ -56,6 +56,7 @@ private:
     int m_transId = 0; // 0: nothing held
     bool m_postgres = false;
     int m_space = 0; // PostgreSQL: first key
+    quint64 m_session = 0; // PostgreSQL: the connection that took it (Db::session)
     int m_fd = -1;   // SQLite: the locked file
     QString m_path;  // SQLite: its path
 };

@@ -5,16 +5,16 @@
 #include "core/StoredCodes.h"
 #include "data/Db.h"
 
-void CollectionFees::GetPayModeCollFees(const QString& PayModCode, QString& CollFeesCode,
+bool CollectionFees::GetPayModeCollFees(const QString& PayModCode, QString& CollFeesCode,
                                         QString& CollFeesMode) {
-    m_ctx.guardedVoid(QStringLiteral("UUtils.GetPayModeCollFees"), 0, [&] {
-        QSqlQuery q = m_ctx.db().query(
+    return m_ctx.guardedVoid(QStringLiteral("UUtils.GetPayModeCollFees"), 0, [&] {
+        const QVariantList r = m_ctx.db().row(
             QStringLiteral("SELECT CollFeesCode, CollFeesMode FROM Collection_Fees WHERE "
                            "PayModCode = ? ORDER BY CollFeesCode"),
             {PayModCode});
-        if (q.next()) {
-            CollFeesCode = q.value(0).toString();
-            CollFeesMode = q.value(1).toString();
+        if (!r.isEmpty()) {
+            CollFeesCode = r.at(0).toString();
+            CollFeesMode = r.at(1).toString();
         }
     });
 }

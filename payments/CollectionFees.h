@@ -12,7 +12,8 @@ public:
         : m_ctx(ctx) {}
 
     // The scheme of the pay mode (the first one, by code); outputs unchanged when there is none.
-    void GetPayModeCollFees(const QString& PayModCode, QString& CollFeesCode, QString& CollFeesMode);
+    // False when the database did not answer (logged).
+    bool GetPayModeCollFees(const QString& PayModCode, QString& CollFeesCode, QString& CollFeesMode);
     // The fee for the amount: the value of the bracket that holds it (bounds included; the lowest
     // bracket when several do), or, when none does, of the bracket with the highest bounds.
     // "Rate": amount x value / 100; "Amount": the value; otherwise 0. Not rounded.

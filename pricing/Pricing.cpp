@@ -36,13 +36,13 @@ QString Pricing::productColumn(const char* location, const char* column, const Q
             if (found)
                 value = products.value(row, QLatin1String(column));
         } else {
-            QSqlQuery q =
-                m_ctx.db().query(QStringLiteral("SELECT %1 FROM Products WHERE ProdCode = ?")
-                                     .arg(QLatin1String(column)),
-                                 {prodCode});
-            found = q.next();
+            const QVariantList r =
+                m_ctx.db().row(QStringLiteral("SELECT %1 FROM Products WHERE ProdCode = ?")
+                                   .arg(QLatin1String(column)),
+                               {prodCode});
+            found = !r.isEmpty();
             if (found)
-                value = q.value(0);
+                value = r.at(0);
         }
         if (!found && logMissing)
             m_ctx.log().WriteErrorLog(QLatin1String(location),
@@ -63,11 +63,11 @@ QString Pricing::GetProductName(const QString& ProdCode, bool& Found) {
             if (Found)
                 name = products.value(row, QStringLiteral("Description"));
         } else {
-            QSqlQuery q = m_ctx.db().query(
+            const QVariantList r = m_ctx.db().row(
                 QStringLiteral("SELECT Description FROM Products WHERE ProdCode = ?"), {ProdCode});
-            Found = q.next();
+            Found = !r.isEmpty();
             if (Found)
-                name = q.value(0);
+                name = r.at(0);
         }
         return text(name);
     });
@@ -210,18 +210,18 @@ bool Pricing::GetExceptionPrice(const QString& TariffCode, const QString& ProdCo
             return false;
         }
         // The most specific exception first: the exact tariff, then the exact category.
-        QSqlQuery q = m_ctx.db().query(
+        const QVariantList r = m_ctx.db().row(
             QStringLiteral(
                 "SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Exception "
                 "WHERE (TariffCode = ? OR TariffCode = ?) AND (CategCode = ? OR CategCode = ?) "
                 "AND ProductCode = ? "
                 "ORDER BY CASE WHEN TariffCode = ? THEN 1 ELSE 0 END, "
-                "CASE WHEN CategCode = ? THEN 1 ELSE 0 END"),
+                "CASE WHEN CategCode = ? THEN 1 ELSE 0 END LIMIT 1"),
             {TariffCode, all, Categ, all, ProdCode, all, all});
-        if (!q.next())
+        if (r.isEmpty())
             return false;
-        PickPrice = q.value(0).toDouble();
-        OffPickPrice = q.value(1).toDouble();
+        PickPrice = r.at(0).toDouble();
+        OffPickPrice = r.at(1).toDouble();
         return true;
     });
 }
@@ -252,24 +252,23 @@ void Pricing::GetRightPrice(const QString& TariffCode, int Quantity, double& Pic
             return;
         }
         Db& db = m_ctx.db();
-        QSqlQuery q = db.query(
-            QStringLiteral("SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Details "
-                           "WHERE TariffCode = ? AND FromQty <= ? AND ToQty >= ? ORDER BY FromQty"),
+        QVariantList r = db.row(
+            QStringLiteral("SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Details WHERE "
+                           "TariffCode = ? AND FromQty <= ? AND ToQty >= ? ORDER BY FromQty LIMIT 1"),
             {TariffCode, Quantity, Quantity});
-        if (!q.next()) {
+        if (r.isEmpty()) {
             // Outside every band: the last band of the tariff.
-            q = db.query(
-                QStringLiteral("SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Details "
-                               "WHERE TariffCode = ? ORDER BY FromQty DESC"),
-                {TariffCode});
-            if (!q.next()) {
+            r = db.row(QStringLiteral("SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Details "
+                                      "WHERE TariffCode = ? ORDER BY FromQty DESC LIMIT 1"),
+                       {TariffCode});
+            if (r.isEmpty()) {
                 PickPrice = 0;
                 OffPickPrice = 0;
                 return;
             }
         }
-        PickPrice = q.value(0).toDouble();
-        OffPickPrice = q.value(1).toDouble();
+        PickPrice = r.at(0).toDouble();
+        OffPickPrice = r.at(1).toDouble();
     });
 }
 
@@ -278,10 +277,32 @@ double Pricing::GetUnitPrice(const QString& ProdCode, const QString& TariffCode,
     return m_ctx.guarded(QStringLiteral("UUTils.GetUnitPrice"), 0, 0.0, [&] {
         double pick = 0;
         double offPick = 0;
-        const QString dayCateg = GetProductDayCategCode(ProdCode);
         const QDateTime now = m_ctx.clock().now();
-        const int timeType = GetCalculTimeType(dayCateg, now.date(), now.time());
-        const QString categ = GetContractCateg(ContNo);
+        int timeType = 1;
+        QString categ;
+        if (cache()) {
+            const QString dayCateg = GetProductDayCategCode(ProdCode);
+            timeType = GetCalculTimeType(dayCateg, now.date(), now.time());
+            categ = GetContractCateg(ContNo);
+        } else {
+            // As GetProductDayCategCode, GetCalculTimeType and GetContractCateg, in one round
+            // trip: a holiday is an off-peak day type (0), a missing day category or time band
+            // reads as 0.
+            const QVariantList r = m_ctx.db().row(
+                QStringLiteral(
+                    "SELECT COALESCE((SELECT t.H%1 FROM TimeBand t WHERE t.DayCategCode = p.dc "
+                    "AND t.DayCateg = CASE WHEN EXISTS (SELECT 1 FROM Holidays WHERE "
+                    "HolidayDate = ?) THEN 0 ELSE COALESCE((SELECT d.DAY%2 FROM DayCateg d "
+                    "WHERE d.Code = p.dc), 0) END), 0), "
+                    "(SELECT ContCateg FROM Contract WHERE ContNo = ?) "
+                    "FROM (SELECT COALESCE((SELECT DayCateg FROM Products WHERE ProdCode = ?), "
+                    "'') AS dc) p")
+                    .arg(now.time().hour())
+                    .arg(now.date().dayOfWeek()),
+                {now.date(), ContNo, ProdCode});
+            timeType = r.value(0).toInt();
+            categ = text(r.value(1));
+        }
         if (!GetExceptionPrice(TariffCode, ProdCode, categ, pick, offPick))
             GetRightPrice(TariffCode, Quantity, pick, offPick);
         if (timeType == 0)

@@ -103,13 +103,12 @@ bool Taxes::ApplicateTaxGroup(int TransID, const QString& TaxGroup, const QStrin
         } else {
             // GetTaxGroupDet: the group's taxes in the order they apply, each with the rate that
             // GetTaxeRate gives for this product, contract and client, read by one statement.
-            QSqlQuery q =
-                m_ctx.db().query(kGroupTaxesAndRates.arg(
-                                     ClientCode.isEmpty() ? kDefaultClientOf : QStringLiteral("?")),
-                                 rateBinds(TaxGroup, ContNo, ProdCode, ClientCode));
-            while (q.next())
-                rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toDouble()});
-            q.finish();
+            const QVector<QVariantList> read =
+                m_ctx.db().rows(kGroupTaxesAndRates.arg(
+                                    ClientCode.isEmpty() ? kDefaultClientOf : QStringLiteral("?")),
+                                rateBinds(TaxGroup, ContNo, ProdCode, ClientCode));
+            for (const QVariantList& r : read)
+                rows.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toDouble()});
         }
         struct Detail {
             const TaxRow* row;

@@ -65,25 +65,20 @@ const QString kLinesInOrder = QStringLiteral(
     "DiscCode, DiscAmount, NetAmount FROM Tmp_Invoice_Det WHERE TransID = ? "
     "ORDER BY ProductCode, UnitPrice");
 
-// More lines than a sale can hold: how many lines a sale has and how many of them come before
-// one line are told by one value, count * kLinePlaces + before.
-constexpr qint64 kLinePlaces = 1'000'000'000;
+// Where the line of a product and price stands among a sale's lines, read before it is stored:
+// the quantity it holds already (null when it is new), how many lines the sale has, and how many
+// come before it in the order of kLinesInOrder. The database orders them, as it does on reading.
+const QString kLinePlace = QStringLiteral(
+    "SELECT MAX(CASE WHEN ProductCode = ? AND UnitPrice = ? THEN Quantity END), COUNT(*), "
+    "COALESCE(SUM(CASE WHEN ProductCode < ? OR (ProductCode = ? AND UnitPrice < ?) THEN 1 "
+    "ELSE 0 END), 0) FROM Tmp_Invoice_Det WHERE TransID = ?");
 
 // Puts the line just stored (new, or merged into the line of its product and price) among the
-// lines read before it, where reading them again would put it: the database orders them, and
-// tells how many it holds. False when the lines read before do not match what it holds: they
-// must be read again.
-bool placeStoredLine(Db& db, int transId, QVector<SaleCore::Line>& lines,
-                     const SaleCore::Line& stored, bool merged) {
-    const qint64 answer =
-        db.scalar(QStringLiteral("SELECT COUNT(*) * ? + SUM(CASE WHEN ProductCode < ? OR "
-                                 "(ProductCode = ? AND UnitPrice < ?) THEN 1 ELSE 0 END) FROM "
-                                 "Tmp_Invoice_Det WHERE TransID = ?"),
-                  {kLinePlaces, stored.product, stored.product, stored.unitPrice, transId})
-            .toLongLong();
-    const qint64 count = answer / kLinePlaces;
-    const qint64 before = answer % kLinePlaces;
-    if (count != lines.size() + (merged ? 0 : 1) || before > lines.size())
+// lines read before it, where reading them again would put it. False when the lines read before
+// do not match what the sale held (count, before: kLinePlace): they must be read again.
+bool placeStoredLine(QVector<SaleCore::Line>& lines, const SaleCore::Line& stored, bool merged,
+                     qint64 count, qint64 before) {
+    if (count != lines.size() || before > lines.size())
         return false;
     const auto isTheLine = [&](qint64 row) {
         return row >= 0 && row < lines.size() && lines.at(row).product == stored.product &&
@@ -146,6 +141,7 @@ void SaleCore::clear() {
     m_lastUnitPrice = 0;
     m_gross = m_tax = m_discount = m_net = m_salePaid = m_paid = m_fees = m_change = 0;
     m_payMode = QStringLiteral("CH");
+    m_feeSchemes.clear();
 }
 
 bool SaleCore::start() {
@@ -622,20 +618,23 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
     AppContext::DeferredMessages hold(m_ctx);
     Line stored; // the line as it is stored
     bool merged = false;
+    qint64 linesBefore = -1; // the sale's lines before this one is stored
+    qint64 linesAhead = 0;   // those that come before it
     try {
-        db.transaction([&] {
+        db.wholeTransaction([&] {
             // First, so that no clean-up gives the sale back under the line's rows.
             if (m_claim && !m_claim->stillHeld()) {
                 m_ctx.prompt().message(Msg::text(Msg::SaleGivenBackMeanwhile));
                 throw LineAbandoned{};
             }
             // A product already in the sale at that price adds to its line.
-            const QVariant before = db.scalar(
-                QStringLiteral("SELECT Quantity FROM Tmp_Invoice_Det WHERE TransID = ? AND "
-                               "ProductCode = ? AND UnitPrice = ?"),
-                {m_transId, product, unitPrice});
-            const int quantityBefore = before.isValid() ? before.toInt() : 0;
-            merged = before.isValid();
+            const QVariantList place = db.row(
+                kLinePlace, {product, unitPrice, product, product, unitPrice, m_transId});
+            const QVariant before = place.value(0);
+            const int quantityBefore = before.isNull() ? 0 : before.toInt();
+            merged = !before.isNull();
+            linesBefore = place.value(1).toLongLong();
+            linesAhead = place.value(2).toLongLong();
             if (merged && qint64(quantityBefore) + quantity > kMaxQuantity) {
                 m_ctx.prompt().message(Msg::text(Msg::QuantityOutOfRange).arg(kMaxQuantity));
                 throw LineAbandoned{};
@@ -713,11 +712,7 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
         return false;
     }
     // The line just stored joins the lines read before it, unless they must be read again.
-    bool placed = false;
-    const bool answered = m_ctx.guardedVoid(at("DisplaySaleDetail"), 0, [&] {
-        placed = placeStoredLine(db, m_transId, m_lines, stored, merged);
-    });
-    if (answered && !placed)
+    if (!placeStoredLine(m_lines, stored, merged, linesBefore, linesAhead))
         reload();
     return true;
 }
@@ -860,10 +855,26 @@ int SaleCore::lastLineRow() const {
 
 void SaleCore::computeFees() {
     m_ctx.guardedVoid(at("UpdateSaleCumul"), 0, [&] {
-        m_fees = ValueFormats::roundTo(CollectionFees(m_ctx).GetCollectionFees(m_payMode, m_net),
-                                       m_ctx.values().DecimalDigits);
+        m_fees = ValueFormats::roundTo(feesOf(m_net), m_ctx.values().DecimalDigits);
     });
     computeChange();
+}
+
+// As CollectionFees::GetCollectionFees, the pay mode's scheme read once for the sale.
+double SaleCore::feesOf(double amount) {
+    if (amount == 0)
+        return 0.0;
+    CollectionFees fees(m_ctx);
+    auto scheme = m_feeSchemes.constFind(m_payMode);
+    if (scheme == m_feeSchemes.constEnd()) {
+        FeeScheme read;
+        if (!fees.GetPayModeCollFees(m_payMode, read.code, read.mode))
+            return 0.0; // told and logged; read again next time
+        scheme = m_feeSchemes.insert(m_payMode, read);
+    }
+    if (scheme->code.isEmpty())
+        return 0.0;
+    return fees.GetCollFeesValue(scheme->code, scheme->mode, amount);
 }
 
 void SaleCore::computeChange() {
@@ -873,8 +884,7 @@ void SaleCore::computeChange() {
             return;
         }
         const double base = m_paid >= m_net ? m_net : m_paid;
-        m_fees = ValueFormats::roundTo(CollectionFees(m_ctx).GetCollectionFees(m_payMode, base),
-                                       m_ctx.values().DecimalDigits);
+        m_fees = ValueFormats::roundTo(feesOf(base), m_ctx.values().DecimalDigits);
         m_change = ValueFormats::roundTo(m_paid - balance() - m_fees, 9);
     });
 }

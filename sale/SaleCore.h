@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -180,6 +181,13 @@ private:
     QString m_transSaleType;
     QString m_transaction;
     QString m_payMode;
+    // The fee scheme of a pay mode, read once per sale for each pay mode it uses.
+    struct FeeScheme {
+        QString code;
+        QString mode;
+    };
+    QHash<QString, FeeScheme> m_feeSchemes;
+    double feesOf(double amount);
     bool m_proforma = false;
     bool m_billed = false;
     QString m_paydesk;

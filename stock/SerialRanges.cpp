@@ -166,6 +166,7 @@ void SerialRanges::recordRange(int TransID, const QString& ProdCode, const QStri
 namespace {
 
 // The items of a line are not one run from its first item on: they are taken range by range.
+// Within a unit without savepoints (Db::wholeTransaction) the unit is then run again with them.
 struct NotOneRun {};
 
 } // namespace

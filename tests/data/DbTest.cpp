@@ -64,6 +64,64 @@ TEST_P(DbLayerTest, TransactionsRollBackUnlessCommittedAndNestAsSavepoints) {
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+// A whole transaction sets no savepoints; when a part gives up and its caller carries on, the
+// unit is run again with them, and ends as a plain transaction would: the part alone undone.
+TEST_P(DbLayerTest, AWholeTransactionEndsAsATransactionWouldWhenAPartGivesUp) {
+    const auto part = [&](const char* code, bool giveUp) {
+        try {
+            db().transaction([&] {
+                db().exec("INSERT INTO Currency (CurCode) VALUES (?)", {code});
+                if (giveUp)
+                    throw Failure("part abandoned");
+            });
+        } catch (const Failure&) {
+        }
+    };
+    const auto codes = [&] {
+        QStringList read;
+        for (const QVariantList& r : db().rows("SELECT CurCode FROM Currency ORDER BY CurCode"))
+            read << r.value(0).toString();
+        return read;
+    };
+    int runs = 0;
+    db().wholeTransaction([&] {
+        ++runs;
+        part("EUR", false);
+        part("USD", true);
+        db().exec("INSERT INTO Currency (CurCode) VALUES ('XAF')");
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(codes(), QStringList({"EUR", "XAF"}));
+    EXPECT_EQ(db().transactionDepth(), 0);
+
+    runs = 0;
+    db().wholeTransaction([&] {
+        ++runs;
+        part("GBP", false);
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_THROW(db().wholeTransaction([&] {
+        part("JPY", false);
+        throw Failure("unit abandoned");
+    }),
+                 Failure);
+    // A part refused by the database, its caller carrying on: on a server every later statement
+    // of the unit fails until it is run again.
+    runs = 0;
+    db().wholeTransaction([&] {
+        ++runs;
+        try {
+            db().transaction([&] { db().exec("INSERT INTO Currency (CurCode) VALUES ('EUR')"); });
+        } catch (const DbError&) {
+        }
+        db().exec("INSERT INTO Currency (CurCode) VALUES ('CHF')");
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(codes(), QStringList({"CHF", "EUR", "GBP", "XAF"}));
+    EXPECT_EQ(db().row("SELECT CurCode FROM Currency WHERE CurCode = ?", {"GBP"}).value(0), "GBP");
+    EXPECT_TRUE(db().row("SELECT CurCode FROM Currency WHERE CurCode = ?", {"JPY"}).isEmpty());
+}
+
 TEST_P(DbLayerTest, ADuplicateKeyIsRecognisedWhateverTheDatabase) {
     db().exec("INSERT INTO Currency (CurCode) VALUES ('EUR')");
     try {

@@ -110,6 +110,31 @@ TEST_P(SaleCoreTest, AProductAgainAtItsPriceAddsToItsLine) {
     EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
 }
 
+// Items numbered as plain numbers: a line whose serial numbers follow each other is taken as
+// one run; one that crosses a gap in them (a second box of the model) is taken range by range
+// in the same line, with nothing of the first attempt left behind.
+TEST_P(SaleCoreTest, ALineAcrossAGapInTheSerialNumbersIsTakenRangeByRange) {
+    db().exec("UPDATE Stock_SN SET SerialNo = CAST(CAST(? AS BIGINT) + ItemNo AS VARCHAR(30)) "
+              "WHERE ProdCode = 'SIM'",
+              {QStringLiteral("356000000000000")});
+    db().exec("UPDATE Stock_SN SET SerialNo = CAST(CAST(? AS BIGINT) + ItemNo AS VARCHAR(30)) "
+              "WHERE ProdCode = 'SIM' AND ItemNo > 5",
+              {QStringLiteral("357000000000000")});
+    ASSERT_TRUE(sale->start());
+    ASSERT_TRUE(line("SIM", "3", "356000000000001")) << messages().join(" | ").toStdString();
+    ASSERT_TRUE(line("SIM", "4", "356000000000004")) << messages().join(" | ").toStdString();
+    ASSERT_EQ(sale->lines().size(), 1);
+    EXPECT_EQ(sale->lines().first().quantity, 7);
+    EXPECT_EQ(selectedItems(), 7);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SELECTED' AND ItemNo > 7"), 0);
+    EXPECT_TRUE(tc->logLines().isEmpty()) << tc->logLines().join("\n").toStdString();
+    // 1-3, then 4-5 continuing it, and 6-7: two ranges.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_SN WHERE TransID = ?", {sale->TransID()}), 2);
+    EXPECT_TRUE(sale->removeLine(0, false));
+    EXPECT_EQ(leftBehind(), 0);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+}
+
 // A listing drawn meanwhile (the stock reports' serial ranges) takes its own identifier: the
 // sale's lines still go away with their items.
 TEST_P(SaleCoreTest, AnotherOperationMeanwhileLeavesTheSaleItsOwn) {
