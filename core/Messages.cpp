@@ -344,6 +344,12 @@ const char* const kTexts[] = {
     QT_TRANSLATE_NOOP("Messages", "Remove the line %1, quantity %2 at %3?"),
     QT_TRANSLATE_NOOP("Messages", "A transaction needs a description, a sale type and a pay "
                                   "mode: fill them in before saving."),
+    QT_TRANSLATE_NOOP("Messages", "Payment save failed ! Nothing of it was recorded: try again; "
+                                  "the reason is written in MsgLog.txt."),
+    QT_TRANSLATE_NOOP("Messages", "\"%1\" is not an amount: type the amount paid in figures, "
+                                  "above 0."),
+    QT_TRANSLATE_NOOP("Messages", "%1 more than the open invoices is kept on the customer's "
+                                  "account as advance %2."),
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == Count, "one text per identifier");
 

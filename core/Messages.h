@@ -330,6 +330,10 @@ enum Id : int {
     SaleGivenBackMeanwhile,
     RemoveLineQuestion,
     TransactionIncomplete,
+    // The payment tab
+    PaymentSaveFailed,
+    PaymentAmountInvalid,
+    AdvanceKept,
     Count
 };
 

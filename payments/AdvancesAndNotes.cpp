@@ -15,8 +15,9 @@ namespace {
 
 // The movement code under which an allocation run draws its operation identifier.
 const QString kPayMovement = QStringLiteral("PAY");
-// The mode of SaveAC_DP_Invoice that updates an existing advance or deposit.
+// The modes of SaveAC_DP_Invoice: update an existing advance or deposit, write a new advance.
 constexpr QLatin1String kUpdateMode{"UPD"};
+constexpr QLatin1String kInsertMode{"INS"};
 // Stored notes: the same words in every language.
 constexpr QLatin1String kDepositNote{"Deposit"};
 constexpr QLatin1String kCreditNoteNote{"Credit Note"};
@@ -207,21 +208,42 @@ bool AdvancesAndNotes::SaveAC_DP_Invoice(int SaleRef, int InvoiceNo, int Receipt
                                          const QString& PayModCode, const QDate& Date,
                                          const QString& ServNumber, const QString& ClientCode,
                                          const QString& ContNo, const QString& PaymType) {
-    Q_UNUSED(SaleRef);
-    Q_UNUSED(Reserved);
-    Q_UNUSED(AssignLvl);
-    Q_UNUSED(AcctType);
     Q_UNUSED(PayModCode);
-    Q_UNUSED(Date);
-    Q_UNUSED(ServNumber);
-    Q_UNUSED(ClientCode);
-    Q_UNUSED(ContNo);
-    Q_UNUSED(PaymType);
     return m_ctx.guarded(QStringLiteral("UUtils.SaveAC_DP_Invoice"), 0, false, [&] {
+        Db& db = m_ctx.db();
+        if (Mode == kInsertMode) {
+            if (PaymType != Payments::AdvancePayment)
+                throw Failure(QStringLiteral("Only advances are written in mode \"%1\", not \"%2\"")
+                                  .arg(Mode, PaymType));
+            const double held = ValueFormats::roundTo(Amount, m_ctx.values().DecimalDigits);
+            if (InvoiceNo <= 0 || ReceiptNo <= 0 || held <= 0)
+                throw Failure(QStringLiteral("Advance %1 of receipt %2 for %3: nothing to write")
+                                  .arg(InvoiceNo)
+                                  .arg(ReceiptNo)
+                                  .arg(Amount));
+            const int saleRef = SaleRef > 0 ? SaleRef : InvoiceNo;
+            db.transaction([&] {
+                db.exec(QStringLiteral(
+                            "INSERT INTO Invoice_Head (InvoiceNo, SaleRef, AcctType, ContNo, "
+                            "ClientCode, ServNumber, InvoiceType, Assign_Lvl, UserLogin, "
+                            "InvoiceDate, InvoiceTime, GrossAmount, TaxAmount, DiscAmount, "
+                            "NetAmount, PaidAmount, Reserved, Valid_Status, Paymt_Status, DueDate) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, 0, ?, ?, ?, ?)"),
+                        {InvoiceNo, saleRef, AcctType, ContNo, ClientCode, ServNumber,
+                         QString(Code::InvAdvance), AssignLvl, m_ctx.values().CurrentUserLogin,
+                         Date, m_ctx.clock().now().time().toString(QStringLiteral("HH:mm:ss")),
+                         -held, -held,
+                         QString(Reserved ? Code::ReservedYes : Code::ReservedNo),
+                         QString(Code::Closed), QString(Code::Open), Date});
+                db.exec(QStringLiteral("INSERT INTO InvoicePayment (InvoiceNo, SaleRef, "
+                                       "ReceiptNo, PaidAmount, InvoiceType) VALUES (?, ?, ?, ?, ?)"),
+                        {InvoiceNo, saleRef, ReceiptNo, held, QString(Code::InvAdvance)});
+            });
+            return true;
+        }
         if (Mode != kUpdateMode)
             throw Failure(
                 QStringLiteral("No advance or deposit is written in mode \"%1\"").arg(Mode));
-        Db& db = m_ctx.db();
         db.transaction([&] {
             if (!UpdateACInvoice(InvoiceNo, -Amount) ||
                 !UpdateACInvoicePayment(InvoiceNo, ReceiptNo, Amount))

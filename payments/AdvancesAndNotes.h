@@ -75,7 +75,10 @@ public:
                               const QString& ClientCode, const QString& ContNo,
                               const QString& PaymType);
     // Mode "UPD": the advance or deposit InvoiceNo holds Amount (net and gross -Amount, the link
-    // to ReceiptNo Amount); both or neither. Other modes are refused (false, logged).
+    // to ReceiptNo Amount); both or neither. Mode "INS" (PaymType "AC"): a new open advance
+    // InvoiceNo of Amount (rounded to DecimalDigits), dated Date, at level AssignLvl, reserved
+    // or not, linked to ReceiptNo, its sale reference SaleRef or else its own number; head and
+    // link or neither. Other modes are refused (false, logged).
     bool SaveAC_DP_Invoice(int SaleRef, int InvoiceNo, int ReceiptNo, bool Reserved,
                            const QString& AssignLvl, const QString& Mode, double Amount,
                            const QString& AcctType, const QString& PayModCode, const QDate& Date,

@@ -1,10 +1,13 @@
 #include "PaymentDesk.h"
 
+#include "AdvancesAndNotes.h"
 #include "CollectionFees.h"
 #include "Payments.h"
+#include "SaleHeads.h"
 #include "core/AppContext.h"
 #include "core/Failure.h"
 #include "core/Messages.h"
+#include "core/ValueFormats.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
 #include "printing/Documents.h"
@@ -108,6 +111,24 @@ void PaymentDesk::setPayMode(const QString& PayModCode) {
     m_fees = CollectionFees(m_ctx).GetCollectionFees(m_payMode, m_amount);
 }
 
+bool PaymentDesk::setAmountText(const QString& Text) {
+    double value = 0;
+    const QString typed = Text.trimmed();
+    if (typed.isEmpty()) {
+        setAmount(0);
+        return true;
+    }
+    if (!ValueFormats::parseAmount(typed, m_ctx.regional().decimalSeparator,
+                                   m_ctx.regional().groupSeparator, value) ||
+        !(value > 0) || value > kMaxAmount) {
+        setAmount(0);
+        m_ctx.prompt().message(Msg::text(Msg::PaymentAmountInvalid).arg(typed));
+        return false;
+    }
+    setAmount(ValueFormats::roundTo(value, m_ctx.values().DecimalDigits));
+    return true;
+}
+
 bool PaymentDesk::canPay() const {
     return m_known && m_amount > 0 && !m_payMode.isEmpty();
 }
@@ -128,6 +149,12 @@ bool PaymentDesk::pay() {
     }
     int receipt = 0;
     double assigned = 0;
+    double rest = 0;
+    int advance = 0;
+    bool refused = false;
+    std::vector<Payments::Assignment> given;
+    const std::vector<AccountFigures::DueDocument> shown = m_due;
+    const int digits = m_ctx.values().DecimalDigits;
     const bool paid = m_ctx.guarded(kLocation + QStringLiteral("BtnPaySaveClick"), 0, false, [&] {
         const ProgramValues& v = m_ctx.values();
         const int transId =
@@ -139,29 +166,68 @@ bool PaymentDesk::pay() {
             Payments payments(m_ctx);
             receipt = 0;
             assigned = 0;
+            rest = 0;
+            advance = 0;
+            refused = false;
             // A refusal (not a cashier) is told by SavePayment and writes nothing.
             if (!payments.SavePayment(m_contract, m_client, m_servNumber, receipt, 0, m_fees,
                                       m_amount, m_amount, v.CurrentPaydesk, m_note, QString(),
-                                      v.BaseCurr, m_payMode, day, Payments::SalePayment))
+                                      v.BaseCurr, m_payMode, day, Payments::SalePayment)) {
+                refused = receipt <= 0;
                 return false;
+            }
             if (!payments.allocatePayment(transId, receipt, m_level, m_contract, m_client,
                                           m_servNumber, QString(), kAcctType, kPaymType,
                                           AccountFigures::Invoices, m_payMode, day, m_amount,
-                                          assigned))
+                                          assigned, &given))
                 throw Failure(
                     QStringLiteral("Payment %1 not allocated: nothing of it is kept").arg(receipt));
+            // What the invoices did not take stays on the account as an advance of the receipt.
+            rest = ValueFormats::roundTo(m_amount - assigned, digits);
+            // Rounded to the shop's decimals: less than half a unit of the last one is nothing.
+            if (rest > 0) {
+                advance = SaleHeads(m_ctx).GetInvoiceNo();
+                if (advance <= 0 ||
+                    !AdvancesAndNotes(m_ctx).SaveAC_DP_Invoice(
+                        0, advance, receipt, m_reserveAdvance, m_level, QStringLiteral("INS"),
+                        rest, kAcctType, m_payMode, day, m_servNumber, m_client, m_contract,
+                        Payments::AdvancePayment))
+                    throw Failure(QStringLiteral("The advance of payment %1 was not written: "
+                                                 "nothing of it is kept")
+                                      .arg(receipt));
+            } else {
+                rest = 0;
+            }
             return true;
         });
     });
     if (!paid) {
-        // A failure after the payment was written undid it: the cashier is told.
-        if (receipt > 0)
-            m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
+        // Whatever failed undid the payment: the cashier is told, unless it was refused and
+        // told already.
+        if (!refused)
+            m_ctx.prompt().message(Msg::text(Msg::PaymentSaveFailed));
         return false;
     }
     m_receiptNo = receipt;
     m_allocated = assigned;
+    m_unallocated = rest;
+    m_advanceNo = advance;
+    m_distribution.clear();
+    for (const Payments::Assignment& a : given) {
+        AccountFigures::DueDocument before{};
+        before.InvoiceNo = a.InvoiceNo;
+        for (const AccountFigures::DueDocument& d : shown)
+            if (d.InvoiceNo == a.InvoiceNo)
+                before = d;
+        m_distribution.push_back({before, a.Assigned});
+    }
     Documents(m_ctx).PrintReceipt(receipt);
+    if (advance > 0)
+        m_ctx.prompt().message(Msg::text(Msg::AdvanceKept)
+                                   .arg(ValueFormats::amountText(rest, digits,
+                                                                 m_ctx.regional().decimalSeparator,
+                                                                 m_ctx.regional().groupSeparator))
+                                   .arg(advance));
     refresh();
     return true;
 }

@@ -53,15 +53,34 @@ public:
     // A known customer, an amount above 0 and a pay mode.
     bool canPay() const;
 
+    // The amount as typed, rounded to the shop's decimals; empty is 0. False, and the cashier
+    // told, when it is not an amount above 0 and up to kMaxAmount.
+    bool setAmountText(const QString& Text);
+    static constexpr double kMaxAmount = 1e12;
+    // What the invoices do not take of a payment becomes an advance on the customer's account,
+    // reserved (not spent on later invoices by itself) when this is set.
+    void setReserveAdvance(bool Reserve) { m_reserveAdvance = Reserve; }
+    bool reserveAdvance() const { return m_reserveAdvance; }
+
     // Records the payment under a new receipt number and spreads it over the open invoices,
-    // oldest first, as one unit: when the spreading fails nothing of the payment remains. The
-    // receipt is printed after the commit; the account is read again. True when paid.
+    // oldest first; what they do not take (half a unit of the last decimal or more) is kept as
+    // an advance of that receipt. One unit: when any part fails nothing of the payment remains
+    // and the cashier is told. The receipt is printed after the commit; the account is read
+    // again. True when paid.
     bool pay();
     // The receipt of the last payment; 0 before one.
     int receiptNo() const { return m_receiptNo; }
-    // What the last payment gave to the invoices, and what was left over.
+    // What the last payment gave to the invoices, and what was left over (kept as advance
+    // advanceNo(), 0 when nothing was left).
     double allocated() const { return m_allocated; }
-    double unallocated() const { return m_amount > 0 ? m_amount - m_allocated : 0; }
+    double unallocated() const { return m_unallocated; }
+    int advanceNo() const { return m_advanceNo; }
+    // The invoices the last payment reached, as they stood before it, with what each was given.
+    struct Assigned {
+        AccountFigures::DueDocument before;
+        double amount;
+    };
+    const std::vector<Assigned>& lastDistribution() const { return m_distribution; }
 
     // Payment type, account type and document kind of a payment on account.
     static constexpr QLatin1String kPaymType{"PM"};
@@ -87,4 +106,8 @@ private:
     double m_fees = 0;
     int m_receiptNo = 0;
     double m_allocated = 0;
+    double m_unallocated = 0;
+    int m_advanceNo = 0;
+    bool m_reserveAdvance = false;
+    std::vector<Assigned> m_distribution;
 };

@@ -6,7 +6,9 @@
 #include "core/Messages.h"
 #include "core/ValueFormats.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -46,6 +48,7 @@ PaymentScreen::PaymentScreen(AppContext& ctx, QWidget* tab)
     m_distBalance = find<QLineEdit>("EdPayDistBalance");
     m_note = find<QLineEdit>("EdPayNote");
     m_save = find<QPushButton>("BtnPaySave");
+    m_reserve = find<QCheckBox>("ChkbReserveAdvance");
 
     // The grid keeps the titled model the window gave it.
     m_due = qobject_cast<QStandardItemModel*>(m_grid->model());
@@ -62,6 +65,10 @@ PaymentScreen::PaymentScreen(AppContext& ctx, QWidget* tab)
                          m_receiptNo, m_collFees, m_allocated, m_distBalance})
         e->setReadOnly(true);
     m_save->setEnabled(false);
+    // The distribution shows what a payment gave each invoice, and takes the choice of reserving
+    // what is left over; the payment is spread as it is saved, so its own OK has nothing to do.
+    find<QGroupBox>("GbPayDistrib")->setEnabled(true);
+    find<QPushButton>("BtnPayDistOK")->setEnabled(false);
 
     connect(m_contNo, &QLineEdit::editingFinished, this, &PaymentScreen::EdPayContNoExit);
     connect(m_clientCode, &QLineEdit::editingFinished, this, &PaymentScreen::EdPayClientCodeExit);
@@ -115,11 +122,12 @@ void PaymentScreen::EdPayServNumberExit() {
 }
 
 void PaymentScreen::EdPayAmountExit() {
-    double value = 0;
-    if (!ValueFormats::parseAmount(m_amount->text(), m_ctx.regional().decimalSeparator,
-                                   m_ctx.regional().groupSeparator, value))
-        value = 0;
-    m_desk.setAmount(value);
+    // Told once for what was typed, not again when Save reads it.
+    const QString typed = m_amount->text().trimmed();
+    if (typed == m_amountRead)
+        return;
+    m_amountRead = typed;
+    m_desk.setAmountText(typed);
     showPayment();
 }
 
@@ -134,13 +142,17 @@ void PaymentScreen::BtnPaySaveClick() {
     EdPayAmountExit();
     m_busy = true;
     m_desk.setNote(m_note->text());
+    if (m_reserve)
+        m_desk.setReserveAdvance(m_reserve->isChecked());
     m_save->setEnabled(false);
     if (m_desk.pay()) {
         m_receiptNo->setText(QString::number(m_desk.receiptNo()));
         showAccount();
+        showDistribution();
         m_allocated->setText(money(m_desk.allocated()));
         m_distBalance->setText(money(m_desk.unallocated()));
         m_amount->clear();
+        m_amountRead.clear();
         m_note->clear();
         m_desk.setAmount(0);
         m_collFees->setText(money(m_desk.collectionFees()));
@@ -181,6 +193,33 @@ void PaymentScreen::showAccount() {
     m_allocated->clear();
     m_distBalance->setText(money(0));
     showPayment();
+}
+
+// The invoices the payment reached, each with what it was given and what it owes now, above
+// those still open that it did not reach.
+void PaymentScreen::showDistribution() {
+    m_due->removeRows(0, m_due->rowCount());
+    const QString dateFormat = m_ctx.regional().shortDateFormat;
+    const auto addRow = [&](const AccountFigures::DueDocument& d, double paid, double balance,
+                            const QString& assigned) {
+        QList<QStandardItem*> row;
+        row << new QStandardItem(QString::number(d.InvoiceNo)) << new QStandardItem(d.InvoiceType)
+            << new QStandardItem(money(d.NetAmount)) << new QStandardItem(money(paid))
+            << new QStandardItem(assigned) << new QStandardItem(money(balance))
+            << new QStandardItem(d.DueDate.toString(dateFormat));
+        for (int c = CNetAmount; c <= CBalance; ++c)
+            row[c]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_due->appendRow(row);
+    };
+    QList<int> reached;
+    for (const PaymentDesk::Assigned& a : m_desk.lastDistribution()) {
+        reached << a.before.InvoiceNo;
+        addRow(a.before, a.before.PaidAmount + a.amount, a.before.Balance - a.amount,
+               money(a.amount));
+    }
+    for (const AccountFigures::DueDocument& d : m_desk.dueDocuments())
+        if (!reached.contains(d.InvoiceNo))
+            addRow(d, d.PaidAmount, d.Balance, QString());
 }
 
 void PaymentScreen::showPayment() {

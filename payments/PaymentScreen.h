@@ -6,6 +6,7 @@
 #include <QString>
 
 class AppContext;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,7 @@ private:
     QString money(double value) const;
     void showAccount();
     void showPayment();
+    void showDistribution();
 
     AppContext& m_ctx;
     QWidget* m_tab;
@@ -80,5 +82,7 @@ private:
     QLineEdit* m_distBalance;
     QLineEdit* m_note;
     QPushButton* m_save;
+    QCheckBox* m_reserve = nullptr; // "Reserve Generated Advance "
+    QString m_amountRead;           // the amount text last read
     QStandardItemModel* m_due;
 };

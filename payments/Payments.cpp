@@ -322,12 +322,18 @@ bool Payments::allocatePayment(int TransID, int ReceiptNo, const QString& Level,
                                const QString& ServNumber, const QString& InvoiceType,
                                const QString& AcctType, const QString& PaymType,
                                const QString& DocKind, const QString& PayModCode,
-                               const QDate& PayDate, double Amount, double& TotalAssigned) {
+                               const QDate& PayDate, double Amount, double& TotalAssigned,
+                               std::vector<Assignment>* AssignedTo) {
     TotalAssigned = 0;
+    if (AssignedTo)
+        AssignedTo->clear();
     double total = 0;
+    std::vector<Assignment> given;
     const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.allocatePayment"), 1, [&] {
         Db& db = m_ctx.db();
         db.transaction([&] {
+            given.clear();
+            lockAccount(ContNo);
             // Each phase logs its own failure; the run only has to stop and undo.
             bool ok = true;
             FillPaymentDistribTable(TransID, Level, ContNo, ok, total, InvoiceType, AcctType,
@@ -342,12 +348,30 @@ bool Payments::allocatePayment(int TransID, int ReceiptNo, const QString& Level,
             if (!UpdatePaymentInvStatus(TransID))
                 throw Failure(
                     QStringLiteral("The statuses of operation %1 were not updated").arg(TransID));
+            if (AssignedTo) {
+                for (const QVariantList& r :
+                     db.rows(QStringLiteral("SELECT InvoiceNo, AssignedAmt FROM TmpPaymentAlloc "
+                                            "WHERE TransID = ? AND AssignedAmt <> 0 ORDER BY DueDate, "
+                                            "InvoiceNo, SaleRef"),
+                             {TransID}))
+                    given.push_back({r.value(0).toInt(), r.value(1).toDouble()});
+            }
             db.exec(QStringLiteral("DELETE FROM TmpPaymentAlloc WHERE TransID = ?"), {TransID});
         });
     });
-    if (done)
+    if (done) {
         TotalAssigned = total;
+        if (AssignedTo)
+            *AssignedTo = std::move(given);
+    }
     return done;
+}
+
+void Payments::lockAccount(const QString& ContNo) {
+    Db& db = m_ctx.db();
+    if (db.kind() == DbKind::Postgres)
+        db.scalar(QStringLiteral("SELECT ContNo FROM Contract WHERE ContNo = ? FOR UPDATE"),
+                  {ContNo});
 }
 
 bool Payments::DeletePaymentInvoice(int InvoiceNo) {

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <vector>
+
 class AppContext;
 
 // Payments and what they pay. A payment is one row of Payments, known by its receipt number; each
@@ -108,12 +110,22 @@ public:
     // A whole allocation run in one transaction: fill, apply (for "PM" and "RV"), statuses, and
     // the distribution rows of TransID cleared. TotalAssigned receives what was given. On any
     // failure nothing of the run stays (TotalAssigned 0, the distribution as it was) and the
-    // result is false.
+    // result is false. The contract's account is locked for the run, so that two tills paying
+    // the same invoices at once never give them more than they owe. AssignedTo, when given,
+    // receives each document's number and what it was given, in the order given.
+    struct Assignment {
+        int InvoiceNo;
+        double Assigned;
+    };
     bool allocatePayment(int TransID, int ReceiptNo, const QString& Level, const QString& ContNo,
                          const QString& ClientCode, const QString& ServNumber,
                          const QString& InvoiceType, const QString& AcctType,
                          const QString& PaymType, const QString& DocKind, const QString& PayModCode,
-                         const QDate& PayDate, double Amount, double& TotalAssigned);
+                         const QDate& PayDate, double Amount, double& TotalAssigned,
+                         std::vector<Assignment>* AssignedTo = nullptr);
+    // Within a transaction: holds the contract's account until it ends; another till's run on
+    // the same account waits (a server locks the contract row; SQLite has one writer at a time).
+    void lockAccount(const QString& ContNo);
     // Deletes the invoice and its InvoicePayment rows.
     bool DeletePaymentInvoice(int InvoiceNo);
     // Tells the user that a document was taken twice into one payment, when the database's

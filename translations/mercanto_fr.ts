@@ -1591,6 +1591,21 @@
         <source>A transaction needs a description, a sale type and a pay mode: fill them in before saving.</source>
         <translation>Une transaction a besoin d&apos;une description, d&apos;un type de vente et d&apos;un mode de paiement : renseignez-les avant d&apos;enregistrer.</translation>
     </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="347"/>
+        <source>Payment save failed ! Nothing of it was recorded: try again; the reason is written in MsgLog.txt.</source>
+        <translation>Échec de l&apos;enregistrement du paiement ! Rien n&apos;a été enregistré : réessayez ; la cause est écrite dans MsgLog.txt.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="349"/>
+        <source>&quot;%1&quot; is not an amount: type the amount paid in figures, above 0.</source>
+        <translation>« %1 » n&apos;est pas un montant : tapez en chiffres le montant payé, supérieur à 0.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="351"/>
+        <source>%1 more than the open invoices is kept on the customer&apos;s account as advance %2.</source>
+        <translation>%1 de plus que les factures ouvertes est gardé sur le compte du client comme avance %2.</translation>
+    </message>
 </context>
 <context>
     <name>SNMoveWindow</name>

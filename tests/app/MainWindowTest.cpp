@@ -272,7 +272,8 @@ TEST(MainWindowTest, StructureOfBothBuilds) {
                   QStringList({"InvoiceNo", "Type", "Net Amount", "Paid Amount", "Assigned Amount",
                                "Balance", "Due Date"}));
         EXPECT_EQ(child<QLineEdit>(w, "EdPayContNo")->text(), "");
-        EXPECT_FALSE(child<QGroupBox>(w, "GbPayDistrib")->isEnabled());
+        EXPECT_TRUE(child<QGroupBox>(w, "GbPayDistrib")->isEnabled());
+        EXPECT_FALSE(child<QPushButton>(w, "BtnPayDistOK")->isEnabled());
         EXPECT_EQ(child<QCheckBox>(w, "ChkbReserveAdvance")->text(), "Reserve Generated Advance ");
 
         // Every control of the sale screen is there under its name.

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -144,6 +145,13 @@ TEST_P(PaymentTabTest, CustomerPaysOnAccount) {
     EXPECT_TRUE(save->isEnabled());
 
     mode->setCurrentText("CH");
+    // Not an amount: told once, nothing paid.
+    typeAndEnter(child<QLineEdit>(w, "EdPayAmount"), "12a");
+    EXPECT_EQ(fresh.prompt().shown(),
+              QStringList{Msg::text(Msg::PaymentAmountInvalid).arg("12a")});
+    fresh.prompt().clear();
+    // More than the invoices owe: the rest is kept as a reserved advance, and the cashier told.
+    child<QCheckBox>(w, "ChkbReserveAdvance")->setChecked(true);
     typeAndEnter(child<QLineEdit>(w, "EdPayAmount"), "1,000.5");
     QTest::mouseClick(save, Qt::LeftButton);
 
@@ -151,11 +159,13 @@ TEST_P(PaymentTabTest, CustomerPaysOnAccount) {
     EXPECT_GT(receipt.toInt(), 0) << fresh.prompt().shown().join('|').toStdString();
     EXPECT_EQ(child<QLineEdit>(w, "EdPayAllocated")->text(), "70.00");
     EXPECT_EQ(child<QLineEdit>(w, "EdPayDistBalance")->text(), "930.50");
-    EXPECT_EQ(child<QLineEdit>(w, "EdBilledBal")->text(), "0.00");
-    EXPECT_EQ(child<QLineEdit>(w, "EdBilledPaid")->text(), "80.00");
-    EXPECT_EQ(rowsOf(grid), QStringList());
+    // The advance is money the shop holds for the customer.
+    EXPECT_EQ(child<QLineEdit>(w, "EdBilledBal")->text(), "-930.50");
+    // The grid shows what the payment gave each invoice.
+    EXPECT_EQ(rowsOf(grid), QStringList({"11|IS|30.00|30.00|30.00|0.00|31/10/2024",
+                                         "12|IS|50.00|50.00|40.00|0.00|30/11/2024"}));
     EXPECT_EQ(child<QLineEdit>(w, "EdPayAmount")->text(), "");
-    EXPECT_TRUE(fresh.prompt().shown().isEmpty()) << fresh.prompt().shown().join('|').toStdString();
+    EXPECT_EQ(fresh.prompt().shown(), QStringList{Msg::text(Msg::AdvanceKept).arg("930.50").arg(13)});
 
     EXPECT_DOUBLE_EQ(db.scalar("SELECT PaidAmount FROM Payments WHERE ReceiptNo = ? AND "
                                "ContNo = 'K1' AND ClientCode = 'C1' AND PaymodCode = 'CH'",
@@ -168,11 +178,17 @@ TEST_P(PaymentTabTest, CustomerPaysOnAccount) {
     while (q.next())
         heads << q.value(0).toString() + " " + QString::number(q.value(1).toDouble()) + " " +
                      q.value(2).toString();
-    EXPECT_EQ(heads, QStringList({"11 30 CLOSED", "12 50 CLOSED"}));
+    EXPECT_EQ(heads, QStringList({"11 30 CLOSED", "12 50 CLOSED", "13 0 OPEN"}));
+    auto advance = db.query("SELECT InvoiceType, NetAmount, Reserved, Assign_Lvl FROM Invoice_Head "
+                            "WHERE InvoiceNo = 13");
+    ASSERT_TRUE(advance.next());
+    EXPECT_EQ(advance.value(0).toString() + " " + QString::number(advance.value(1).toDouble()) +
+                  " " + advance.value(2).toString() + " " + advance.value(3).toString(),
+              "AC -930.5 Y 01");
     EXPECT_EQ(
         db.scalar("SELECT COUNT(*) FROM InvoicePayment WHERE ReceiptNo = ?", {receipt.toInt()})
             .toInt(),
-        2);
+        3);
 }
 
 MERCANTO_BACKENDS(PaymentTabTest);

@@ -5,6 +5,9 @@
 #include "core/Messages.h"
 #include "support/TestContext.h"
 
+#include <QDir>
+#include <QtConcurrent>
+
 namespace {
 
 // Today is 31/12/2024. Contract K1 has the customers C1 and C2; C1 owes three invoices, entered
@@ -125,8 +128,16 @@ TEST_P(PaymentDeskTest, PaymentIsSpreadOldestFirst) {
     EXPECT_EQ(numbers(desk), QList<int>({12, 13}));
     EXPECT_DOUBLE_EQ(desk.figures()->BilledBalance, 50);
 
+    ASSERT_EQ(desk.lastDistribution().size(), 2u);
+    EXPECT_EQ(desk.lastDistribution()[1].before.InvoiceNo, 12);
+    EXPECT_DOUBLE_EQ(desk.lastDistribution()[1].before.Balance, 40);
+    EXPECT_DOUBLE_EQ(desk.lastDistribution()[1].amount, 30);
+    EXPECT_EQ(desk.advanceNo(), 0);
+    EXPECT_TRUE(tc().prompt().shown().isEmpty());
+
     // The next payment takes the next receipt number and goes on where the last one stopped;
-    // what exceeds the invoices is left over.
+    // what exceeds the invoices is kept as an open advance of that receipt (unreserved), which
+    // the account shows as money held for the customer.
     desk.setAmount(100);
     ASSERT_TRUE(desk.pay());
     EXPECT_GT(desk.receiptNo(), receipt);
@@ -134,8 +145,88 @@ TEST_P(PaymentDeskTest, PaymentIsSpreadOldestFirst) {
     EXPECT_DOUBLE_EQ(desk.unallocated(), 50);
     EXPECT_EQ(paidAndStatus(12), "50 CLOSED");
     EXPECT_EQ(paidAndStatus(13), "40 CLOSED");
+    const int advance = desk.advanceNo();
+    ASSERT_GT(advance, 15);
+    auto a = db().query("SELECT InvoiceType, NetAmount, Reserved, Paymt_Status, ContNo, ClientCode "
+                        "FROM Invoice_Head WHERE InvoiceNo = ?",
+                        {advance});
+    ASSERT_TRUE(a.next());
+    EXPECT_EQ(QStringList({a.value(0).toString(), QString::number(a.value(1).toDouble()),
+                           a.value(2).toString(), a.value(3).toString(), a.value(4).toString(),
+                           a.value(5).toString()}),
+              QStringList({"AC", "-50", "N", "OPEN", "K1", "C1"}));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT PaidAmount FROM InvoicePayment WHERE InvoiceNo = ? AND "
+                                 "ReceiptNo = ?",
+                                 {advance, desk.receiptNo()})
+                         .toDouble(),
+                     50);
     EXPECT_TRUE(desk.dueDocuments().empty());
+    EXPECT_DOUBLE_EQ(desk.figures()->TotalBalance, -50);
+    EXPECT_EQ(tc().prompt().shown(), QStringList{Msg::text(Msg::AdvanceKept).arg("50").arg(advance)});
+}
+
+// Amounts as typed: figures in the workstation's format, rounded to the shop's decimals; what
+// is not an amount above 0 is told and pays nothing. A rest under half a unit of the last
+// decimal makes no advance.
+TEST_P(PaymentDeskTest, TypedAmountsAndTinyRests) {
+    ctx().values().DecimalDigits = 2;
+    const struct {
+        const char* typed;
+        bool accepted;
+        double amount;
+    } cases[] = {{"70.004", true, 70},  {"1,000.5", true, 1000.5}, {"", true, 0},
+                 {"-5", false, 0},      {"abc", false, 0},         {"1e400", false, 0},
+                 {"0", false, 0}};
+    PaymentDesk desk(ctx());
+    ASSERT_TRUE(desk.setContract("K1"));
+    desk.setPayMode("CH");
+    for (const auto& c : cases) {
+        tc().prompt().clear();
+        EXPECT_EQ(desk.setAmountText(c.typed), c.accepted) << c.typed;
+        EXPECT_DOUBLE_EQ(desk.amount(), c.amount) << c.typed;
+        EXPECT_EQ(tc().prompt().shown().size(), c.accepted ? 0 : 1) << c.typed;
+    }
+    tc().prompt().clear();
+    ASSERT_TRUE(desk.setAmountText("70.004")); // what C1 owes, and 0.004
+    ASSERT_TRUE(desk.pay());
+    EXPECT_DOUBLE_EQ(desk.allocated(), 70);
+    EXPECT_EQ(desk.advanceNo(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Invoice_Head WHERE InvoiceType = 'AC'"), 0);
     EXPECT_TRUE(tc().prompt().shown().isEmpty());
+}
+
+// Two tills take payments on the same account at once: the invoices are never given more than
+// they owe, and together the payments and their advances hold every unit paid.
+TEST_P(PaymentDeskTest, TwoTillsPayingOneAccountNeverOverpayAnInvoice) {
+    constexpr int kPerTill = 6;
+    auto till = [this](const QString& file) {
+        TestContext::Detached t(tc(), QDir(tc().folder()).filePath(file));
+        t.ctx().values().CurrentPaydesk = "PDK01";
+        t.ctx().values().BaseCurr = "XAF";
+        int paid = 0;
+        for (int i = 0; i < kPerTill; ++i) {
+            PaymentDesk desk(t.ctx());
+            desk.setContract("K1");
+            desk.setPayMode("CH");
+            desk.setAmount(25);
+            paid += desk.pay() ? 1 : 0;
+        }
+        return paid;
+    };
+    auto a = QtConcurrent::run(till, QStringLiteral("till-a.ini"));
+    auto b = QtConcurrent::run(till, QStringLiteral("till-b.ini"));
+    EXPECT_EQ(a.result() + b.result(), 2 * kPerTill);
+    for (int no : {11, 12, 13})
+        EXPECT_EQ(paidAndStatus(no), no == 11 ? "30 CLOSED" : no == 12 ? "50 CLOSED" : "40 CLOSED");
+    // 300 paid: 110 to the invoices, 190 held as advances.
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT SUM(PaidAmount) FROM InvoicePayment WHERE InvoiceType <> 'AC'")
+            .toDouble(),
+        110);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT -SUM(NetAmount) FROM Invoice_Head WHERE InvoiceType = 'AC'").toDouble(),
+        190);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(PaidAmount) FROM Payments").toDouble(), 300);
 }
 
 // Each refusal is told to the cashier and writes nothing.
@@ -187,7 +278,7 @@ TEST_P(PaymentDeskTest, FailedSpreadingLeavesNoPayment) {
     desk.setAmount(60);
     EXPECT_FALSE(desk.pay());
     EXPECT_EQ(desk.receiptNo(), 0);
-    EXPECT_EQ(tc().prompt().shown(), QStringList{Msg::text(Msg::SaleSaveFailed)});
+    EXPECT_EQ(tc().prompt().shown(), QStringList{Msg::text(Msg::PaymentSaveFailed)});
     EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM InvoicePayment"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TmpPaymentAlloc"), 0);
