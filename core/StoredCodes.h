@@ -62,4 +62,7 @@ inline constexpr QLatin1String InvDebitNote{"DN"};
 inline constexpr QLatin1String Receivable{"AR"};
 inline constexpr QLatin1String Payable{"AP"};
 
+// The note of the invoice that bills a day cash sale.
+inline constexpr QLatin1String DayCashSalesNote{"Day Cash Sales Declaration"};
+
 } // namespace Code
