@@ -4,6 +4,7 @@
 #include "SaleClaim.h"
 #include "SaleLookups.h"
 #include "access/AccessControl.h"
+#include "billing/Billing.h"
 #include "core/AppContext.h"
 #include "core/ConfigFiles.h"
 #include "core/Messages.h"
@@ -12,7 +13,11 @@
 #include "core/ValueFormats.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
+#include "payments/AdvancesAndNotes.h"
 #include "payments/CollectionFees.h"
+#include "payments/Payments.h"
+#include "payments/SaleHeads.h"
+#include "printing/Documents.h"
 #include "pricing/Pricing.h"
 #include "pricing/Taxes.h"
 #include "stock/SerialRanges.h"
@@ -132,6 +137,10 @@ void SaleCore::clear() {
     m_transId = 0;
     m_proforma = false;
     m_billed = false;
+    m_note.clear();
+    m_delivered.clear();
+    m_currency.clear();
+    m_billNow = false;
     m_stockIssue.clear();
     m_stockIssueLocked = false;
     m_product = Product();
@@ -912,5 +921,200 @@ void SaleCore::paidAmountLeft() {
             m_discount = 0;
             m_net = m_paid;
         }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recording
+
+bool SaleCore::SaleCorrect() const {
+    if (m_saleType == Code::Deposit || m_saleType == Code::DebitNote)
+        return !m_customer.isEmpty();
+    return !m_lines.isEmpty() && !m_customer.isEmpty() && !m_seller.isEmpty();
+}
+
+bool SaleCore::validate() {
+    if (m_saving || !isOpen() || !SaleCorrect())
+        return false;
+    struct Saving {
+        bool& flag;
+        explicit Saving(bool& f)
+            : flag(f) {
+            flag = true;
+        }
+        ~Saving() { flag = false; }
+    } saving(m_saving);
+
+    const ProgramValues& v = m_ctx.values();
+    const QString saleType = m_saleType;
+    const int transId = m_transId;
+    const QDate day = v.SessionDate.isValid() ? v.SessionDate : m_ctx.clock().today();
+    const QString currency = m_currency.isEmpty() ? v.BaseCurr : m_currency;
+    const int digits = v.DecimalDigits;
+    // What the payment applies: the balance, or what was handed over less the fees when that
+    // does not cover the balance and the fees.
+    const double handed = m_paid;
+    const double fees = handed == 0 ? 0.0 : m_fees;
+    const double owed = balance();
+    const double applied =
+        ValueFormats::roundTo(owed + fees > handed ? handed - fees : owed, digits);
+    const double change = m_change > 0 ? m_change : 0.0;
+    const bool paydesk = !m_paydesk.isEmpty();
+    const QString validStatus =
+        AccessControl(m_ctx).UserCanValidateOper(saleType, v.CurrentUserLogin, m_net);
+    m_recordedRef = transId;
+    m_recordedInvoice = -1;
+    m_recordedReceipt = 0;
+
+    // Deposits and notes are recorded whole by their own functions, and print their document.
+    if (saleType == Code::Deposit || saleType == Code::CreditNote ||
+        saleType == Code::DebitNote) {
+        bool ok = true;
+        int invoice = -1;
+        int receipt = 0;
+        if (saleType == Code::Deposit)
+            AdvancesAndNotes(m_ctx).SaveDepositInvoice(transId, saleType, m_customer, ok, invoice,
+                                                       applied, m_net, validStatus, m_payMode, day,
+                                                       QString(), m_client);
+        else
+            ok = AdvancesAndNotes(m_ctx).SaveCreditDebitNote(
+                saleType, m_customer, m_client, applied, m_net, invoice, transId, validStatus,
+                currency, m_note, m_payMode, day, receipt);
+        if (!ok) {
+            m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
+            return false;
+        }
+        m_recordedInvoice = invoice;
+        m_recordedReceipt = receipt;
+        rememberSellerAndCustomer();
+        Numbering(m_ctx).DeleteSaleTempTablesRecords(transId);
+        finished();
+        return true;
+    }
+
+    const bool bill = m_billNow && saleType == Code::CashSale && !m_proforma;
+    int invoiceNo = -1;
+    int receipt = 0;
+    bool recorded = false;
+    {
+        // Nothing is shown while the unit holds its locks: refusals wait for its end.
+        AppContext::DeferredMessages hold(m_ctx);
+        recorded = m_ctx.guardedVoid(at("SaveNewSale"), 0, [&] {
+            m_ctx.db().transaction([&] {
+                invoiceNo = -1;
+                receipt = 0;
+                if (m_claim && !m_claim->stillHeld())
+                    throw Failure(QStringLiteral("Sale %1 was given back meanwhile").arg(transId));
+                SaleHeads heads(m_ctx);
+                if (saleType != Code::CashSale) {
+                    invoiceNo = heads.GetInvoiceNo();
+                    if (invoiceNo <= 0)
+                        throw Failure(QStringLiteral("No invoice number for sale %1").arg(transId));
+                }
+                bool ok = true;
+                QString invoiceType;
+                heads.SaveNewInvoice(transId, invoiceNo, saleType, ok, invoiceType, false,
+                                     QString(), Code::Receivable, m_delivered, m_note, 0, m_net,
+                                     m_discount, m_tax, m_gross, validStatus, m_payMode, day,
+                                     QString(), m_client, m_customer);
+                if (!ok)
+                    throw Failure(QStringLiteral("The head of sale %1 was not written").arg(transId));
+                if (!m_proforma) {
+                    if (!paydesk) {
+                        // The sale is recorded without its payment.
+                        m_ctx.prompt().message(Msg::text(Msg::UserNotAllowToCollect));
+                    } else {
+                        Payments payments(m_ctx);
+                        if (payments.SavePayment(m_customer, m_client, QString(), receipt, change,
+                                                 fees, applied, handed, m_paydesk, m_note,
+                                                 QString(), currency, m_payMode, day,
+                                                 Payments::SalePayment)) {
+                            if (!payments.SaveInvoicePayment(invoiceNo, transId, receipt, applied,
+                                                             invoiceType) ||
+                                !heads.UpdateSalePayment(invoiceNo, transId, saleType, false,
+                                                         applied))
+                                throw Failure(QStringLiteral("The payment of sale %1 was not "
+                                                             "applied")
+                                                  .arg(transId));
+                        } else {
+                            receipt = 0;
+                        }
+                    }
+                    SerialRanges ranges(m_ctx);
+                    StockMovements moves(m_ctx);
+                    ranges.SoldItems(transId, ok);
+                    if (ok)
+                        ranges.SaveSoldSNRange(transId, ok);
+                    if (ok && !moves.UpdateInventoryAfterSale(transId, Code::Available, Code::Sold,
+                                                              m_warehouse, m_bin, m_warehouse,
+                                                              m_bin))
+                        ok = false;
+                    if (ok)
+                        moves.UpdateTransferQtyAfterSale(transId, saleType, m_stockIssue, true, ok);
+                    if (!ok)
+                        throw Failure(
+                            QStringLiteral("The stock of sale %1 was not updated").arg(transId));
+                    if (receipt > 0 && !heads.UpdateSaleStatus(saleType, invoiceNo, transId, false))
+                        throw Failure(
+                            QStringLiteral("The status of sale %1 was not set").arg(transId));
+                    if (bill) {
+                        if (!heads.UpdateSaleStatus(Code::CashSale, invoiceNo, transId, false))
+                            throw Failure(
+                                QStringLiteral("The status of sale %1 was not set").arg(transId));
+                        bool billed = true;
+                        int billInvoice = -1;
+                        if (!Billing(m_ctx).BilledCashSale(transId, billInvoice, billed) ||
+                            !billed)
+                            throw Failure(QStringLiteral("Sale %1 was not billed").arg(transId));
+                        invoiceNo = billInvoice;
+                    }
+                }
+                // The sale's temporary rows go with the recording; a proforma's stay for its
+                // ticket (they hold no stock).
+                if (!m_proforma && !Numbering(m_ctx).DeleteSaleTempTablesRecords(transId))
+                    throw Failure(
+                        QStringLiteral("The temporary rows of sale %1 were not removed").arg(transId));
+            });
+        });
+    }
+    if (!recorded) {
+        m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
+        return false;
+    }
+    m_recordedInvoice = invoiceNo;
+    m_recordedReceipt = receipt;
+    const double net = m_net;
+    const QString customer = m_customer;
+    const QString client = m_client;
+    const bool proforma = m_proforma;
+    rememberSellerAndCustomer();
+    // The documents, from what was recorded.
+    Documents documents(m_ctx);
+    if (bill)
+        Billing(m_ctx).PrintBilledInvoice(invoiceNo);
+    else if (receipt > 0)
+        documents.PrintReceipt(receipt);
+    else
+        documents.PrintSaleTicket(m_className, transId, net, m_ctx.formats().DateToISOStr(day),
+                                  currency);
+    if (proforma)
+        Numbering(m_ctx).DeleteSaleTempTablesRecords(transId);
+    finished();
+    // The customer's open advances are spent on what the sale left owed.
+    if (!proforma) {
+        QString level;
+        Payments(m_ctx).getPaymentLevel(customer, client, QString(), level);
+        AdvancesAndNotes(m_ctx).AutoACAllocation(customer, client, QString(), saleType, level);
+    }
+    return true;
+}
+
+void SaleCore::rememberSellerAndCustomer() {
+    m_ctx.guardedVoid(at("SaveLastSalerInfos"), 0, [&] {
+        ParamsFile params(m_ctx);
+        LastSaler saler{m_ctx.values().CurrentUserLogin, m_seller, m_warehouse, m_paydesk, m_bin};
+        params.SaveLastSalerInfos(saler);
+        LastClient client{m_customer, m_client, m_transaction};
+        params.SaveLastClientInfos(client);
     });
 }

@@ -114,6 +114,31 @@ public:
     // Leaving the paid field: fees 0 for nothing paid; a credit note takes the amount.
     void paidAmountLeft();
 
+    // Recording --------------------------------------------------------------------------------
+    void setNote(const QString& note) { m_note = note; }
+    // "YES" or "NO" (stored codes); empty for sales that are not delivered over the counter.
+    void setDelivered(const QString& code) { m_delivered = code; }
+    // A cash sale billed at once, in its recording.
+    void setBillNow(bool bill) { m_billNow = bill; }
+    void setCurrency(const QString& currency) { m_currency = currency; }
+    // Whether the sale may be recorded: a deposit or a debit note needs its customer; any other
+    // sale its lines, its customer and its seller. Nothing is told.
+    bool SaleCorrect() const;
+    // Records the open sale as one unit: its head, lines, ranges and taxes, the payment taken
+    // and what it pays, the items sold and the stock moved, the cash sale billed when asked,
+    // the temporary rows gone. All of it or nothing: on failure "Sale save failed !" is shown
+    // and the sale stays open with its lines, to be corrected and recorded again. Documents are
+    // printed after the commit from what was recorded (the invoice of a billed sale, else the
+    // receipt of a payment, else the ticket); the customer's open advances are then spent and
+    // the seller and customer remembered. A second call while one runs does nothing.
+    // True when recorded; the sale is then closed (start() opens the next one).
+    bool validate();
+    // What the last recording wrote: sale reference, invoice number (-1 for none), receipt
+    // number (0 for no payment).
+    int recordedSaleRef() const { return m_recordedRef; }
+    int recordedInvoiceNo() const { return m_recordedInvoice; }
+    int recordedReceiptNo() const { return m_recordedReceipt; }
+
     // State -------------------------------------------------------------------------------------
     int TransID() const { return m_transId; }
     const QString& SaleMode() const { return m_mode; }
@@ -161,6 +186,7 @@ private:
     QString at(const char* operation) const;
     void clear();
     void restoreLastSellerAndCustomer();
+    void rememberSellerAndCustomer();
     void applySaleType(const QString& code);
     bool checkLine(int quantity, const QString& firstSerial);
     bool recordLine(int quantity, const QString& firstSerial, double unitPrice);
@@ -190,6 +216,14 @@ private:
     double feesOf(double amount);
     bool m_proforma = false;
     bool m_billed = false;
+    QString m_note;
+    QString m_delivered;
+    QString m_currency;
+    bool m_billNow = false;
+    bool m_saving = false;
+    int m_recordedRef = 0;
+    int m_recordedInvoice = -1;
+    int m_recordedReceipt = 0;
     QString m_paydesk;
     QString m_stockIssue;
     bool m_stockIssueLocked = false;

@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeySequence>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -123,6 +125,7 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     m_profValidity = find<QLineEdit>("EdProfValidity");
     m_billed = find<QCheckBox>("ChkbBilled");
     m_note = find<QLineEdit>("EdNote");
+    m_saleValid = find<QPushButton>("BtnSaleValid");
     m_grossAmt = find<QLineEdit>("EdSaleGrossAmt");
     m_discAmount = find<QLineEdit>("EdDiscAmount");
     m_taxAmount = find<QLineEdit>("EdTaxAmount");
@@ -200,6 +203,8 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     connect(m_paidAmount, &QLineEdit::textEdited, this, [this] { EdPaidAmountChange(); });
     connect(m_transferGrid, &QTableView::clicked, this,
             [this](const QModelIndex& index) { DBGStkIssueDetCellClick(index.row()); });
+    m_saleValid->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(m_saleValid, &QPushButton::clicked, this, [this] { BtnSaleValidClick(); });
 }
 
 SaleScreen::~SaleScreen() = default;
@@ -518,6 +523,34 @@ void SaleScreen::ProcessSaleCancel() {
         else
             SetNewSale();
     }
+}
+
+void SaleScreen::BtnSaleValidClick() {
+    bool recorded = false;
+    m_ctx.guardedVoid(at("BtnSaleValidClick"), 0, [&] {
+        Busy busy(m_busy);
+        if (!busy.entered())
+            return;
+        m_sale.setPaidAmount(amountOf(m_paidAmount->text()));
+        m_sale.setNote(m_note->text().trimmed());
+        m_sale.setDelivered(m_delivered->isEnabled() ? CodeLists::currentCode(m_delivered)
+                                                     : QString());
+        m_sale.setBillNow(m_billed->isEnabled() && m_billed->isChecked());
+        m_sale.setCurrency(text(m_currency));
+        recorded = m_sale.validate();
+    });
+    if (!recorded) {
+        showLines();
+        showTotals();
+        return;
+    }
+    m_billed->setChecked(false);
+    m_note->clear();
+    m_paidAmount->clear();
+    if (m_host.startNewSale)
+        m_host.startNewSale();
+    else
+        SetNewSale();
 }
 
 bool SaleScreen::LeaveSale() {

@@ -10,6 +10,7 @@
 
 class AppContext;
 class QCheckBox;
+class QPushButton;
 class QComboBox;
 class QDialog;
 class QGroupBox;
@@ -55,6 +56,9 @@ public:
     bool LeaveSale();
     // Lookup mode until the sale lookup exists: the reference becomes editable.
     void SaleQuery();
+    // "Save" (F12): records the sale; a new one is started when it is recorded, else the sale
+    // stays as it is to be corrected.
+    void BtnSaleValidClick();
 
     // Lines, totals, payment.
     void CbProductExit();
@@ -133,6 +137,7 @@ private:
     QLineEdit* m_receiptNo;
     QLineEdit* m_profValidity;
     QCheckBox* m_billed;
+    QPushButton* m_saleValid;
     QLineEdit* m_note;
     QLineEdit* m_grossAmt;
     QLineEdit* m_discAmount;

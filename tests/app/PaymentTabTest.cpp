@@ -6,6 +6,7 @@
 #include "core/Cipher.h"
 #include "core/ConfigFiles.h"
 #include "core/Messages.h"
+#include "printing/ReportTemplates.h"
 #include "support/TestContext.h"
 
 #include <QAbstractItemModel>
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -109,6 +111,10 @@ TEST_P(PaymentTabTest, CustomerPaysOnAccount) {
     writeConfiguration(database.spec());
 
     TestContext fresh(Edition::Mercanto);
+    ReportTemplates::install(QDir(tc().folder()).filePath("Reports"));
+    const QString documents = QDir(tc().folder()).filePath("Documents");
+    fresh.ctx().reportOutput().mode = ReportOutput::Mode::Pdf;
+    fresh.ctx().reportOutput().documentsFolder = documents;
     TMainForm w(fresh.ctx());
     w.resize(1000, 700);
     w.show();
@@ -179,6 +185,19 @@ TEST_P(PaymentTabTest, CustomerPaysOnAccount) {
         heads << q.value(0).toString() + " " + QString::number(q.value(1).toDouble()) + " " +
                      q.value(2).toString();
     EXPECT_EQ(heads, QStringList({"11 30 CLOSED", "12 50 CLOSED", "13 0 OPEN"}));
+
+    // The receipt handed over, read back from the document printed.
+    const QStringList printed = QDir(documents).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_EQ(printed.size(), 1) << printed.join(' ').toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", QDir(documents).filePath(printed.first()), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString receiptText = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& expected :
+         {QString("RECEIPT N° ") + receipt, QString("K1"), QString("C1"), QString("Sale Payment"),
+          QString("1000.50 XAF"), QString("cashier QZK")})
+        EXPECT_TRUE(receiptText.contains(expected))
+            << expected.toStdString() << " not in:\n" << receiptText.toStdString();
     auto advance = db.query("SELECT InvoiceType, NetAmount, Reserved, Assign_Lvl FROM Invoice_Head "
                             "WHERE InvoiceNo = 13");
     ASSERT_TRUE(advance.next());
