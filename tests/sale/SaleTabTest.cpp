@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "core/Messages.h"
 #include "core/ParamsFile.h"
+#include "printing/ReportTemplates.h"
 #include "refdata/RefDataCache.h"
 #include "sale/SaleScreen.h"
 #include "support/ShopFixture.h"
@@ -454,6 +455,52 @@ TEST_P(SaleTabTest, NoStockIsToldWhereTheBuildTellsIt) {
 
 // A whole line from the keyboard, as a cashier with a scanner works: each Enter moves on, the
 // last one stores the line, and the next scan replaces the product code.
+// The whole sale from the keyboard: a scanned line, the amount handed over, F12. The sale is
+// recorded with its payment, its items sold, nothing left reserved, and the next sale is open.
+TEST_P(SaleTabTest, ASaleIsSavedWithF12AndTheNextOneOpens) {
+    db().exec("INSERT INTO Paydesk (PaydeskCode, BranchCode) VALUES ('PDK01', 'DLA')");
+    db().exec("INSERT INTO PaydeskUser (PaydeskCode, UserLogin) VALUES ('PDK01', 'QZK')");
+    const QString reports = QDir(tc->folder()).filePath("Reports");
+    ReportTemplates::install(reports);
+    ctx().values().ReportFolder = reports;
+    ctx().reportOutput().mode = ReportOutput::Mode::Pdf;
+    ctx().reportOutput().documentsFolder = QDir(tc->folder()).filePath("Documents");
+    form->resize(1024, 720);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ctx().setDb(tc->database().connect());
+    tc->prompt().clear();
+    form->DoToolButtonClick(0);
+    const QString first = field("EdSaleRef");
+    auto* product = w<QComboBox>("CbProduct");
+    ASSERT_TRUE(product->hasFocus());
+    QTest::keyClicks(product, "SIM");
+    QTest::keyClick(product, Qt::Key_Return);
+    if (w("Ed1stSN")->hasFocus()) // the first serial number on hand is shown: Enter takes it
+        QTest::keyClick(w("Ed1stSN"), Qt::Key_Return);
+    ASSERT_TRUE(w("EdSaleQty")->hasFocus());
+    QTest::keyClicks(w("EdSaleQty"), "2");
+    QTest::keyClick(w("EdSaleQty"), Qt::Key_Return);
+    ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
+    w("EdPaidAmount")->setFocus();
+    QTest::keyClicks(w("EdPaidAmount"), "250");
+    QTest::keyClick(w("EdPaidAmount"), Qt::Key_F12);
+    for (int i = 0; i < 50 && field("EdSaleRef") == first; ++i)
+        QTest::qWait(20);
+    EXPECT_NE(field("EdSaleRef"), first) << messages().join(" | ").toStdString();
+    EXPECT_EQ(screen->lines()->rowCount(), 0);
+    EXPECT_EQ(db().scalar("SELECT Paid FROM DayCshSale_Head WHERE SaleRef = ?", {first.toInt()})
+                  .toString(),
+              "YES");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT HandedAmt FROM Payments").toDouble(), 250);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Stock_SN WHERE Status = 'SOLD'"), 2);
+    EXPECT_EQ(selectedItems(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_Det"), 0);
+    EXPECT_TRUE(product->hasFocus());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+}
+
 TEST_P(SaleTabTest, ALineFromTheKeyboardAlone) {
     form->resize(1024, 720);
     form->show();
