@@ -24,7 +24,10 @@
 #include "stock/StockMovements.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QFileInfo>
+
+#include <limits>
 
 namespace {
 
@@ -141,6 +144,7 @@ void SaleCore::clear() {
     m_delivered.clear();
     m_currency.clear();
     m_billNow = false;
+    m_saved = Saved();
     m_stockIssue.clear();
     m_stockIssueLocked = false;
     m_product = Product();
@@ -934,6 +938,8 @@ bool SaleCore::SaleCorrect() const {
 }
 
 bool SaleCore::validate() {
+    if (!m_saving && m_saved.shown)
+        return recordOnDisplayed();
     if (m_saving || !isOpen() || !SaleCorrect())
         return false;
     struct Saving {
@@ -1117,4 +1123,193 @@ void SaleCore::rememberSellerAndCustomer() {
         LastClient client{m_customer, m_client, m_transaction};
         params.SaveLastClientInfos(client);
     });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Looking a recorded sale up
+
+bool SaleCore::lookUp(const QString& reference) {
+    if (isOpen())
+        return false;
+    clear();
+    bool ok = false;
+    const qint64 typed = reference.trimmed().toLongLong(&ok);
+    if (!ok || typed <= 0 || typed > std::numeric_limits<int>::max()) {
+        m_ctx.log().WriteErrorLog(at("EdSaleRefExit"),
+                                  QStringLiteral("'%1' is not a sale reference").arg(reference),
+                                  QStringLiteral("1.0"), 0, QStringLiteral("Standard"));
+        return false;
+    }
+    const int ref = int(typed);
+    bool found = false;
+    const bool answered = m_ctx.guardedVoid(QStringLiteral(".GetSaleInfos"), 0, [&] {
+        Db& db = m_ctx.db();
+        // The cash sale tables first: a reference in both is a cash sale.
+        for (const char* table : {"DayCshSale_Head", "CashSales_Head"}) {
+            const QVariantList r = db.row(
+                QStringLiteral("SELECT ContNo, ClientCode, GrossAmount, TaxAmount, DiscAmount, "
+                               "NetAmount, PaidAmount, Note, SaleDate, PayModCode, Delivered, "
+                               "Paid, Billed, InvoiceNo FROM %1 WHERE SaleRef = ?")
+                    .arg(QLatin1String(table)),
+                {ref});
+            if (r.isEmpty())
+                continue;
+            found = true;
+            m_saleType = Code::CashSale;
+            m_billed = r.value(12).toString() == Code::Yes;
+            m_customer = r.value(0).toString();
+            m_client = r.value(1).toString();
+            m_gross = r.value(2).toDouble();
+            m_tax = r.value(3).toDouble();
+            m_discount = r.value(4).toDouble();
+            m_net = r.value(5).toDouble();
+            m_salePaid = r.value(6).toDouble();
+            m_note = r.value(7).toString();
+            m_saved.date = Db::toDate(r.value(8));
+            m_payMode = r.value(9).toString();
+            m_saved.delivered = r.value(10).toString();
+            m_saved.deliverable = m_saved.delivered != Code::Yes;
+            m_saved.payable = r.value(11).toString() != Code::Yes;
+            m_saved.invoiceNo = r.value(13).isNull() ? -1 : r.value(13).toInt();
+            break;
+        }
+        if (!found) {
+            const QVariantList r =
+                db.row(QStringLiteral("SELECT ContNo, ClientCode, GrossAmount, TaxAmount, "
+                                      "DiscAmount, NetAmount, PaidAmount, Note, InvoiceDate, "
+                                      "NULL, Paymt_Status, InvoiceNo, InvoiceType FROM "
+                                      "Invoice_Head WHERE SaleRef = ? ORDER BY InvoiceNo"),
+                       {ref});
+            if (r.isEmpty())
+                return;
+            found = true;
+            m_saleType = Code::IndirectSale;
+            m_customer = r.value(0).toString();
+            m_client = r.value(1).toString();
+            m_gross = r.value(2).toDouble();
+            m_tax = r.value(3).toDouble();
+            m_discount = r.value(4).toDouble();
+            m_net = r.value(5).toDouble();
+            m_salePaid = r.value(6).toDouble();
+            m_note = r.value(7).toString();
+            m_saved.date = Db::toDate(r.value(8));
+            // A payment on a displayed invoice reaches it: its number comes from its head.
+            m_saved.payable = r.value(10).toString() != Code::Closed &&
+                              r.value(12).toString() != Code::InvProforma;
+            m_saved.invoiceNo = r.value(11).toInt();
+        }
+        // The recorded lines: a billed cash sale's from the billed tables.
+        const QString detail = m_saleType == Code::CashSale
+                                   ? (m_billed ? QStringLiteral("CashSales_Det")
+                                               : QStringLiteral("DayCshSale_Det"))
+                                   : QStringLiteral("Invoice_Det");
+        QVector<Line> lines;
+        for (const QVariantList& l :
+             db.rows(QStringLiteral("SELECT ProductCode, UnitPrice, Quantity, FstSerialNo, "
+                                    "GrossAmount, TaxGroup, TaxAmount, DiscCode, DiscAmount, "
+                                    "NetAmount FROM %1 WHERE SaleRef = ? ORDER BY ProductCode, "
+                                    "UnitPrice")
+                         .arg(detail),
+                     {ref}))
+            lines.append(Line{l.value(0).toString(), l.value(1).toDouble(), l.value(2).toInt(),
+                              l.value(3).toString(), l.value(4).toDouble(), l.value(5).toString(),
+                              l.value(6).toDouble(), l.value(7).toString(), l.value(8).toDouble(),
+                              l.value(9).toDouble()});
+        m_lines = lines;
+    });
+    if (!found) {
+        clear();
+        if (answered)
+            m_ctx.prompt().message(Msg::text(Msg::UnknownSaleReference));
+        return false;
+    }
+    m_transId = ref;
+    m_saved.shown = true;
+    m_paid = 0;
+    m_fees = 0;
+    m_change = 0;
+    // The customer's description and customers, as when the contract is typed; the sale's own
+    // customer code stays.
+    const QString client = m_client;
+    if (!m_customer.isEmpty()) {
+        const QString contract = m_customer;
+        AppContext::DeferredMessages hold(m_ctx);
+        setCustomer(contract);
+        m_customer = contract;
+    }
+    setClient(client);
+    return true;
+}
+
+// A further payment, and for a cash sale its delivery, on the displayed sale: one unit; the
+// receipt printed after it.
+bool SaleCore::recordOnDisplayed() {
+    if (!canSaveDisplayed())
+        return false;
+    struct Saving {
+        bool& flag;
+        explicit Saving(bool& f)
+            : flag(f) {
+            flag = true;
+        }
+        ~Saving() { flag = false; }
+    } saving(m_saving);
+    const ProgramValues& v = m_ctx.values();
+    const int ref = m_transId;
+    const QDate day = v.SessionDate.isValid() ? v.SessionDate : m_ctx.clock().today();
+    const QString currency = m_currency.isEmpty() ? v.BaseCurr : m_currency;
+    const double handed = m_saved.payable ? m_paid : 0.0;
+    const double fees = handed == 0 ? 0.0 : m_fees;
+    const double owed = balance();
+    const double applied =
+        ValueFormats::roundTo(owed + fees > handed ? handed - fees : owed, v.DecimalDigits);
+    const bool deliver = m_saleType == Code::CashSale && m_saved.deliverable &&
+                         m_delivered == Code::Yes;
+    if (!deliver && handed <= 0)
+        return false;
+    const QString invoiceType = m_saleType == Code::CashSale
+                                    ? (m_billed ? QString(Code::InvCashSale) : QString())
+                                    : QString(Code::InvIndirectSale);
+    const int invoiceNo = m_saleType == Code::IndirectSale || m_billed ? m_saved.invoiceNo : -1;
+    int receipt = 0;
+    bool recorded = false;
+    {
+        AppContext::DeferredMessages hold(m_ctx);
+        recorded = m_ctx.guardedVoid(at("SaveSaleModif"), 0, [&] {
+            m_ctx.db().transaction([&] {
+                receipt = 0;
+                SaleHeads heads(m_ctx);
+                if (deliver && !heads.UpdateDeliveredSale(ref, m_billed))
+                    throw Failure(QStringLiteral("Sale %1 was not marked delivered").arg(ref));
+                if (handed <= 0)
+                    return;
+                if (m_paydesk.isEmpty()) {
+                    m_ctx.prompt().message(Msg::text(Msg::UserNotAllowToCollect));
+                    return;
+                }
+                Payments payments(m_ctx);
+                if (!payments.SavePayment(m_customer, m_client, QString(), receipt, m_change,
+                                          fees, applied, handed, m_paydesk, m_note, QString(),
+                                          currency, m_payMode, day, Payments::SalePayment)) {
+                    receipt = 0;
+                    return;
+                }
+                if (!payments.SaveInvoicePayment(invoiceNo, ref, receipt, applied, invoiceType) ||
+                    !heads.UpdateSalePayment(invoiceNo, ref, m_saleType, m_billed, applied) ||
+                    !heads.UpdateSaleStatus(m_saleType, invoiceNo, ref, m_billed))
+                    throw Failure(QStringLiteral("The payment of sale %1 was not applied").arg(ref));
+            });
+        });
+    }
+    if (!recorded) {
+        m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
+        return false;
+    }
+    m_recordedRef = ref;
+    m_recordedInvoice = invoiceNo;
+    m_recordedReceipt = receipt;
+    if (receipt > 0)
+        Documents(m_ctx).PrintReceipt(receipt);
+    clear();
+    return true;
 }

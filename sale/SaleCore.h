@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -133,6 +134,25 @@ public:
     // the seller and customer remembered. A second call while one runs does nothing.
     // True when recorded; the sale is then closed (start() opens the next one).
     bool validate();
+    // Looking a recorded sale up ---------------------------------------------------------------
+    // Shows the recorded sale of that reference (the reference as typed): a day cash sale, then
+    // a billed cash sale, then an invoice, the first that holds it; its customer, amounts and
+    // lines. An unknown reference is told ("Unknown Sale Reference !"), a text that is not a
+    // reference logged; false then, and nothing is shown. The open sale must have been left.
+    bool lookUp(const QString& reference);
+    // What a displayed sale still takes: a delivery (cash sale not delivered), a payment (not
+    // paid). Save is offered while either is possible.
+    struct Saved {
+        bool shown = false;
+        QDate date;
+        QString delivered; // "YES" / "NO" of a cash sale, empty for an invoice
+        bool deliverable = false;
+        bool payable = false;
+        int invoiceNo = -1;
+    };
+    const Saved& saved() const { return m_saved; }
+    const QString& note() const { return m_note; }
+    bool canSaveDisplayed() const { return m_saved.shown && (m_saved.deliverable || m_saved.payable); }
     // What the last recording wrote: sale reference, invoice number (-1 for none), receipt
     // number (0 for no payment).
     int recordedSaleRef() const { return m_recordedRef; }
@@ -220,6 +240,8 @@ private:
     QString m_delivered;
     QString m_currency;
     bool m_billNow = false;
+    Saved m_saved;
+    bool recordOnDisplayed();
     bool m_saving = false;
     int m_recordedRef = 0;
     int m_recordedInvoice = -1;

@@ -258,6 +258,8 @@ bool SaleScreen::eventFilter(QObject* watched, QEvent* event) {
                 EdNetAmountExit();
             else if (watched == m_paidAmount)
                 EdPaidAmountExit();
+            else if (watched == m_saleRef)
+                EdSaleRefExit();
         }
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -283,6 +285,7 @@ bool SaleScreen::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             if (watched == m_saleRef) {
+                EdSaleRefExit();
                 m_lineGrid->setFocus(Qt::TabFocusReason);
                 return true;
             }
@@ -324,6 +327,8 @@ void SaleScreen::SetNewSale() {
         m_saleTrans->setEnabled(started);
         m_saleRef->setText(started ? QString::number(m_sale.TransID()) : QString());
         m_saleRef->setEnabled(false);
+        m_saleValid->setEnabled(true);
+        m_contractNo->setEnabled(true);
         if (!started)
             return;
         showSellerAndCustomer();
@@ -547,6 +552,9 @@ void SaleScreen::BtnSaleValidClick() {
     m_billed->setChecked(false);
     m_note->clear();
     m_paidAmount->clear();
+    m_saleValid->setEnabled(true);
+    m_contractNo->setEnabled(true);
+    m_shownRef.clear();
     if (m_host.startNewSale)
         m_host.startNewSale();
     else
@@ -562,9 +570,52 @@ void SaleScreen::SaleQuery() {
         return;
     InitSale();
     showTotals();
+    m_shownRef.clear();
+    m_saleRef->clear();
     m_saleRef->setEnabled(true);
     m_saleRef->setReadOnly(false);
     m_saleRef->setFocus();
+}
+
+void SaleScreen::EdSaleRefExit() {
+    if (m_saleRef->isReadOnly() || !m_saleRef->isEnabled())
+        return;
+    const QString typed = m_saleRef->text().trimmed();
+    if (typed.isEmpty() || typed == m_shownRef)
+        return;
+    m_shownRef = typed;
+    m_ctx.guardedVoid(at("EdSaleRefExit"), 0, [&] {
+        Busy busy(m_busy);
+        if (!busy.entered())
+            return;
+        m_sale.lookUp(typed);
+        DisplaySale();
+    });
+}
+
+// The displayed recorded sale: its customer, amounts and lines; only what it still takes (a
+// delivery, a payment) can be changed.
+void SaleScreen::DisplaySale() {
+    const SaleCore::Saved& saved = m_sale.saved();
+    m_contractNo->setText(m_sale.customer());
+    showSellerAndCustomer();
+    m_note->setText(saved.shown ? m_sale.note() : QString());
+    showLines();
+    showTotals();
+    m_paidAmount->clear();
+    m_paidAmount->setEnabled(saved.payable);
+    m_other->setEnabled(saved.payable);
+    const bool cash = saved.shown && m_sale.CurrentSaleType() == Code::CashSale;
+    if (cash)
+        CodeLists::setCurrentCode(m_delivered, saved.delivered);
+    else
+        m_delivered->setCurrentIndex(-1);
+    m_delivered->setEnabled(cash && saved.deliverable);
+    if (saved.date.isValid())
+        m_saleDate->setText(m_ctx.formats().DateToISOStr(saved.date));
+    m_saleValid->setEnabled(m_sale.canSaveDisplayed());
+    m_contractNo->setEnabled(false);
+    m_saleTrans->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------------

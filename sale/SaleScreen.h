@@ -59,6 +59,9 @@ public:
     // "Save" (F12): records the sale; a new one is started when it is recorded, else the sale
     // stays as it is to be corrected.
     void BtnSaleValidClick();
+    // Leaving the sale reference in look-up mode shows that recorded sale.
+    void EdSaleRefExit();
+    void DisplaySale();
 
     // Lines, totals, payment.
     void CbProductExit();
@@ -138,6 +141,7 @@ private:
     QLineEdit* m_profValidity;
     QCheckBox* m_billed;
     QPushButton* m_saleValid;
+    QString m_shownRef; // the reference of the recorded sale shown
     QLineEdit* m_note;
     QLineEdit* m_grossAmt;
     QLineEdit* m_discAmount;

@@ -216,6 +216,69 @@ TEST_P(SaleRecordingTest, AFailedRecordingLeavesNothingAndCanBeSavedAgain) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 1);
 }
 
+// A recorded sale called back by its reference shows its customer, amounts and lines, and takes
+// what it still lacks: the rest of its payment (which reaches an invoice's own paid amount and
+// status), a cash sale's delivery. Once complete it takes nothing more.
+TEST_P(SaleRecordingTest, ARecordedSaleIsLookedUpAndCompleted) {
+    openWithLines();
+    sale->setPaydesk("PDK01");
+    sale->setPaidAmount(100);
+    sale->setDelivered("NO");
+    const int cash = sale->TransID();
+    ASSERT_TRUE(sale->validate());
+    openWithLines("Indirect Sale");
+    const int indirect = sale->TransID();
+    ASSERT_TRUE(sale->validate()); // nothing paid
+    const int invoice = sale->recordedInvoiceNo();
+
+    tc->prompt().clear();
+    ASSERT_TRUE(sale->lookUp(QString::number(cash)));
+    EXPECT_EQ(sale->CurrentSaleType(), "CSH");
+    EXPECT_EQ(sale->customer(), "WALKIN");
+    EXPECT_DOUBLE_EQ(sale->SaleNet(), 330);
+    EXPECT_DOUBLE_EQ(sale->balance(), 230);
+    ASSERT_EQ(sale->lines().size(), 1);
+    EXPECT_EQ(sale->lines().first().quantity, 3);
+    EXPECT_TRUE(sale->saved().payable);
+    EXPECT_TRUE(sale->saved().deliverable);
+    sale->setPaydesk("PDK01");
+    sale->setPaidAmount(230);
+    sale->setDelivered("YES");
+    ASSERT_TRUE(sale->validate()) << messages().join(" | ").toStdString();
+    EXPECT_GT(sale->recordedReceiptNo(), 0);
+    EXPECT_EQ(db().scalar("SELECT Paid || ' ' || Delivered FROM DayCshSale_Head WHERE SaleRef = ?",
+                          {cash})
+                  .toString(),
+              "YES YES");
+    ASSERT_TRUE(sale->lookUp(QString::number(cash)));
+    EXPECT_FALSE(sale->canSaveDisplayed());
+    EXPECT_FALSE(sale->validate());
+
+    ASSERT_TRUE(sale->lookUp(QString::number(indirect))) << messages().join(" | ").toStdString() << tc->logLines().join("\n").toStdString();
+    EXPECT_EQ(sale->CurrentSaleType(), "INV");
+    EXPECT_EQ(sale->saved().invoiceNo, invoice);
+    sale->setPaydesk("PDK01");
+    sale->setPaidAmount(330);
+    ASSERT_TRUE(sale->validate()) << messages().join(" | ").toStdString();
+    EXPECT_EQ(db().scalar("SELECT Paymt_Status FROM Invoice_Head WHERE InvoiceNo = ?", {invoice})
+                  .toString(),
+              "CLOSED");
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT PaidAmount FROM Invoice_Head WHERE InvoiceNo = ?",
+                                 {invoice})
+                         .toDouble(),
+                     330);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM InvoicePayment WHERE InvoiceNo = ?", {invoice}), 1);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+
+    // References that name no sale.
+    EXPECT_FALSE(sale->lookUp("999999"));
+    EXPECT_EQ(messages(), QStringList{Msg::text(Msg::UnknownSaleReference)});
+    tc->prompt().clear();
+    EXPECT_FALSE(sale->lookUp("12a"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(sale->saved().shown);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, SaleRecordingTest,
                          ::testing::Combine(::testing::ValuesIn(allBackends()),
                                             ::testing::Values(Edition::Mercanto, Edition::Tillane)),

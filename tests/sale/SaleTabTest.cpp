@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
@@ -499,6 +500,20 @@ TEST_P(SaleTabTest, ASaleIsSavedWithF12AndTheNextOneOpens) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM Tmp_Invoice_Det"), 0);
     EXPECT_TRUE(product->hasFocus());
     EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+
+    // F4 calls it back by its reference: paid and delivered, it takes nothing more.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    for (int i = 0; i < 50 && !w("EdSaleRef")->hasFocus(); ++i)
+        QTest::qWait(20);
+    ASSERT_TRUE(w("EdSaleRef")->hasFocus());
+    QTest::keyClicks(w("EdSaleRef"), first);
+    QTest::keyClick(w("EdSaleRef"), Qt::Key_Return);
+    ASSERT_EQ(screen->lines()->rowCount(), 1) << messages().join(" | ").toStdString();
+    EXPECT_EQ(field("EdNetToPay"), "220.00");
+    EXPECT_EQ(field("EdBalance"), "0.00");
+    EXPECT_FALSE(w<QPushButton>("BtnSaleValid")->isEnabled());
+    EXPECT_FALSE(w("EdPaidAmount")->isEnabled());
+    EXPECT_EQ(selectedItems(), 0);
 }
 
 TEST_P(SaleTabTest, ALineFromTheKeyboardAlone) {
