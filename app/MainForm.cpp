@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "ComboFillers.h"
 #include "WindowRights.h"
+#include "billing/DayCashSaleBillingWindow.h"
 #include "core/AppContext.h"
 #include "core/CodeLists.h"
 #include "core/ConfigFiles.h"
@@ -176,6 +177,7 @@ TMainForm::TMainForm(AppContext& ctx, QWidget* parent)
     , m_ui(std::make_unique<Ui::MainForm>())
     , m_saleUi(std::make_unique<Ui::SaleTab>())
     , m_paymentUi(std::make_unique<Ui::PaymentTab>()) {
+    showModal = [](QDialog& d) { d.exec(); };
     initAppResources();
     WindowRights::install(m_ctx);
     // The till keeps its reference data in memory (its own data module).
@@ -238,7 +240,9 @@ void TMainForm::FormCreate() {
                 [this] { runMenuHook("MStockReportsClick", &TMainForm::MStockReportsClick); });
         connect(m_ui->MSalesReports, &QAction::triggered, this,
                 [this] { runMenuHook("MSalesReportsClick", &TMainForm::MSalesReportsClick); });
-        // "Day Cash Sale Billing", "Payment" and "Payment Reports" have no command.
+        connect(m_ui->MCshSaleBill, &QAction::triggered, this,
+                [this] { runMenuHook("MCshSaleBillClick", &TMainForm::MCshSaleBillClick); });
+        // "Payment" and "Payment Reports" have no command.
         if (!m_ctx.isTillane()) {
             // The stock update exists in the full build only, which reaches the operator's
             // stock database.
@@ -852,6 +856,11 @@ void TMainForm::HelpAbout1Execute() {
 void TMainForm::MStockReportsClick() {
     auto window = std::make_unique<TFStockReports>(m_ctx, this);
     window->exec();
+}
+
+void TMainForm::MCshSaleBillClick() {
+    TFCshSaleBilling window(m_ctx, this);
+    showModal(window);
 }
 
 void TMainForm::btnStockUpdClick() {

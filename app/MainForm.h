@@ -2,9 +2,11 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class AppContext;
+class QDialog;
 class QLabel;
 class QShowEvent;
 class QStatusBar;
@@ -61,6 +63,9 @@ public:
     // Enables and disables buttons 0 to 7 for the current tab; button 8 keeps its state.
     void ActiveDeactiveToolBtns();
 
+    // How the day cash sale billing window is shown: modally (tests look at it instead).
+    std::function<void(QDialog&)> showModal;
+
 protected:
     void showEvent(QShowEvent* event) override;
     // Leaving the program with an open sale asks first and gives the sale back.
@@ -82,6 +87,8 @@ protected:
     // Report windows of the menu.
     virtual void MStockReportsClick();
     virtual void MSalesReportsClick() {}
+    // The day cash sales not billed yet, to bill them.
+    virtual void MCshSaleBillClick();
     // Till build: builds the customer and product trees once the database is open.
     virtual void DrawNavigationTrees();
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -70,6 +70,47 @@ bool Billing::SaleCanbeBilled(const QString& Billed, const QString& Valid_Status
            (Paid == Code::Yes || Delivered == Code::Yes);
 }
 
+QVector<Billing::UnbilledSale> Billing::unbilledSales(const QString& ContNo, const QDate& from,
+                                                      const QDate& to) {
+    return m_ctx.guarded(QStringLiteral("Billing.unbilledSales"), 0, QVector<UnbilledSale>(), [&] {
+        // A missing Billed flag is not "YES": such a sale is listed, as SaleCanbeBilled sees it.
+        QString sql = QStringLiteral(
+            "SELECT SaleRef, SaleDate, ContNo, ClientCode, NetAmount, PaidAmount, Paid, "
+            "Delivered, Valid_Status, Billed FROM DayCshSale_Head WHERE COALESCE(Billed, '') <> ?");
+        QVariantList binds{Code::Yes};
+        const QString contract = ContNo.trimmed();
+        if (!contract.isEmpty()) {
+            sql += QStringLiteral(" AND ContNo = ?");
+            binds << contract;
+        }
+        if (from.isValid()) {
+            sql += QStringLiteral(" AND SaleDate >= ?");
+            binds << from;
+        }
+        if (to.isValid()) {
+            sql += QStringLiteral(" AND SaleDate <= ?");
+            binds << to;
+        }
+        sql += QStringLiteral(" ORDER BY SaleDate, SaleRef");
+        QVector<UnbilledSale> sales;
+        for (const QVariantList& r : m_ctx.db().rows(sql, binds)) {
+            UnbilledSale s;
+            s.SaleRef = r.at(0).toInt();
+            s.SaleDate = Db::toDate(r.at(1));
+            s.ContNo = r.at(2).toString();
+            s.ClientCode = r.at(3).toString();
+            s.NetAmount = r.at(4).toDouble();
+            s.PaidAmount = r.at(5).toDouble();
+            s.Paid = r.at(6).toString();
+            s.Delivered = r.at(7).toString();
+            s.Valid_Status = r.at(8).toString();
+            s.Billable = SaleCanbeBilled(r.at(9).toString(), s.Valid_Status, s.Paid, s.Delivered);
+            sales.append(s);
+        }
+        return sales;
+    });
+}
+
 int Billing::bill(int SaleRef) {
     Db& db = m_ctx.db();
     // The head is locked before it is read: a till billing the same sale meanwhile waits here,

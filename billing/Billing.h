@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
+#include <QVector>
 
 class AppContext;
 
@@ -39,6 +41,25 @@ public:
         double TaxAmount = 0;
         double GrossAmount = 0;
     };
+
+    // A day cash sale not billed yet, as the billing list shows it.
+    struct UnbilledSale {
+        int SaleRef = 0;
+        QDate SaleDate;
+        QString ContNo;
+        QString ClientCode;
+        double NetAmount = 0;
+        double PaidAmount = 0;
+        QString Paid;
+        QString Delivered;
+        QString Valid_Status;
+        bool Billable = false; // SaleCanbeBilled says yes
+    };
+
+    // The day cash sales not billed yet of contract ContNo (every contract when empty), sold
+    // from one day to another (both included; an invalid date leaves that end open), by sale
+    // date then sale reference. Empty, and logged, on failure.
+    QVector<UnbilledSale> unbilledSales(const QString& ContNo, const QDate& from, const QDate& to);
 
     // Reads the day cash sale SaleRef into Infos, cleared first. False when there is no such day
     // cash sale (billed ones have left the day tables), or on failure.

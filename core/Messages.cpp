@@ -350,6 +350,9 @@ const char* const kTexts[] = {
                                   "above 0."),
     QT_TRANSLATE_NOOP("Messages", "%1 more than the open invoices is kept on the customer's "
                                   "account as advance %2."),
+    // The day cash sale billing window
+    QT_TRANSLATE_NOOP("Messages", "Billable"),
+    QT_TRANSLATE_NOOP("Messages", "Bill the selected sales"),
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == Count, "one text per identifier");
 

@@ -334,6 +334,9 @@ enum Id : int {
     PaymentSaveFailed,
     PaymentAmountInvalid,
     AdvanceKept,
+    // The day cash sale billing window
+    Billable,
+    BillSelectedSales,
     Count
 };
 

@@ -1606,6 +1606,16 @@
         <source>%1 more than the open invoices is kept on the customer&apos;s account as advance %2.</source>
         <translation>%1 de plus que les factures ouvertes est gardé sur le compte du client comme avance %2.</translation>
     </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="354"/>
+        <source>Billable</source>
+        <translation>Facturable</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="355"/>
+        <source>Bill the selected sales</source>
+        <translation>Facturer les ventes sélectionnées</translation>
+    </message>
 </context>
 <context>
     <name>SNMoveWindow</name>

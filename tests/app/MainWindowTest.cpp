@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -120,6 +121,7 @@ protected:
     void GoToNextSaleTrans() override { record("GoToNextSaleTrans"); }
     void MStockReportsClick() override { record("MStockReportsClick"); }
     void MSalesReportsClick() override { record("MSalesReportsClick"); }
+    void MCshSaleBillClick() override { record("MCshSaleBillClick"); }
     void DrawNavigationTrees() override { record("DrawNavigationTrees"); }
 
 private:
@@ -495,7 +497,7 @@ TEST(MainWindowTest, MenusWithoutCommandDoNothingAndReportsOpenEachTime) {
         return n;
     };
     const int before = visibleWindows();
-    for (const char* item : {"MCshSaleBill", "MPayments", "MPaymtReports"})
+    for (const char* item : {"MPayments", "MPaymtReports"})
         child<QAction>(w, item)->trigger();
     processEvents();
     EXPECT_EQ(w.ran, QStringList());
@@ -504,10 +506,32 @@ TEST(MainWindowTest, MenusWithoutCommandDoNothingAndReportsOpenEachTime) {
     EXPECT_TRUE(tc.prompt().shown().isEmpty());
     EXPECT_EQ(tc.logLines(), QStringList());
 
-    for (const char* item : {"MSalesReports", "MSalesReports", "MStockReports"})
+    for (const char* item : {"MSalesReports", "MSalesReports", "MStockReports", "MCshSaleBill"})
         child<QAction>(w, item)->trigger();
-    EXPECT_EQ(w.ran,
-              QStringList({"MSalesReportsClick", "MSalesReportsClick", "MStockReportsClick"}));
+    EXPECT_EQ(w.ran, QStringList({"MSalesReportsClick", "MSalesReportsClick", "MStockReportsClick",
+                                  "MCshSaleBillClick"}));
+}
+
+// "Day Cash Sale Billing" opens the billing window, modally, in both builds; a new one each time.
+TEST(MainWindowTest, DayCashSaleBillingOpensItsWindow) {
+    for (Edition edition : {Edition::Mercanto, Edition::Tillane}) {
+        SCOPED_TRACE(editionName(edition));
+        TestContext tc(edition);
+        TMainForm w(tc.ctx());
+        QStringList shown;
+        w.showModal = [&](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className()) + "/" + d.objectName() + "/" +
+                         d.windowTitle() + (d.parent() == &w ? "/on the main window" : "");
+        };
+        child<QAction>(w, "MCshSaleBill")->trigger();
+        child<QAction>(w, "MCshSaleBill")->trigger();
+        const QString expected =
+            "TFCshSaleBilling/TFCshSaleBilling/Day Cash Sale Billing/on the main window";
+        EXPECT_EQ(shown, QStringList({expected, expected}));
+        EXPECT_TRUE(w.findChildren<QDialog*>("TFCshSaleBilling").isEmpty())
+            << "the window goes when it is closed";
+        EXPECT_EQ(tc.logLines(), QStringList());
+    }
 }
 
 TEST(MainWindowTest, AboutBoxIsModalAndClosesWithOk) {

@@ -2,145 +2,19 @@
 // payments and statuses, moved to the billed cash sales and cleaned from the day tables; sales
 // that do not exist or cannot be billed refused with nothing written; a failure half-way leaving
 // the database as it was; the billing inside the sale recording printing only after its commit;
-// and the same sale billed from two tills at once giving one invoice.
+// the same sale billed from two tills at once giving one invoice; and the list of the sales not
+// billed yet.
 #include "billing/Billing.h"
+#include "DayCashSaleFixture.h"
 #include "core/Messages.h"
 #include "payments/SaleHeads.h"
-#include "printing/ReportTemplates.h"
-#include "support/TestContext.h"
 
-#include <QDir>
 #include <QThread>
 #include <QtConcurrent>
 
-#include <algorithm>
-
 namespace {
 
-const QDate kSaleDay(2024, 12, 30);
-const QDate kToday(2024, 12, 31); // the test clock's date
-
-// What the billing writes, reads or clears.
-const char* const kTables[] = {
-    "Invoice_Head",    "Invoice_Det",     "Invoice_SN",     "SalesTax_Det",   "InvoicePayment",
-    "DayCshSale_Head", "DayCshSale_Det",  "DayCshSale_SN",  "CashSales_Head", "CashSales_Det",
-    "CashSales_SN",    "Tmp_Invoice_Det", "Tmp_Invoice_SN", "Transactions",   "MoveSequence"};
-
-class BillingTest : public DbTest {
-protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        ctx().values().DecimalDigits = 2;
-        ctx().values().Variance = 0;
-        const QString reports = QDir(tc().folder()).filePath("Reports");
-        ReportTemplates::install(reports);
-        ctx().values().ReportFolder = reports;
-        ctx().reportOutput().mode = ReportOutput::Mode::Pdf;
-        ctx().reportOutput().documentsFolder = documents();
-    }
-    QString documents() { return QDir(tc().folder()).filePath("Documents"); }
-    int printed() { return int(QDir(documents()).entryList({"*.pdf"}, QDir::Files).size()); }
-    QVariant value(const QString& sql, const QVariantList& binds = {}) {
-        return db().scalar(sql, binds);
-    }
-    int count(const QString& sql, const QVariantList& binds = {}) {
-        return value(sql, binds).toInt();
-    }
-    // The rows of a select as texts, sorted: tables compared whatever their row order.
-    QStringList rowsOf(const QString& sql, const QVariantList& binds = {}) {
-        QStringList out;
-        for (const QVariantList& r : db().rows(sql, binds)) {
-            QStringList fields;
-            for (const QVariant& v : r)
-                fields << (v.isNull() ? QStringLiteral("<null>") : v.toString());
-            out << fields.join('|');
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    // Every table the billing touches.
-    QStringList snapshot() {
-        QStringList all;
-        for (const char* table : kTables) {
-            all << QStringLiteral("== %1").arg(table);
-            all << rowsOf(QStringLiteral("SELECT * FROM %1").arg(table));
-        }
-        return all;
-    }
-
-    void daySale(int ref, const QString& paid, const QString& delivered, double net,
-                 double paidAmount, const QString& billed = "NO", const QString& valid = "CLOSED") {
-        db().exec("INSERT INTO DayCshSale_Head (SaleDate, SaleRef, ContNo, ClientCode, UserLogin, "
-                  "PayModCode, GrossAmount, TaxAmount, DiscAmount, NetAmount, PaidAmount, "
-                  "Valid_Status, Paid, Delivered, Billed, Note) VALUES (?, ?, 'CT1', 'C1', 'QZK', "
-                  "'CSH', ?, ?, ?, ?, ?, ?, ?, ?, ?, 'at the counter')",
-                  {kSaleDay, ref, net + 10, net / 10, 10, net, paidAmount, valid, paid, delivered,
-                   billed});
-        // The operation's log row, which goes with its temporary rows.
-        db().exec("INSERT INTO Transactions (TransID, UserLogin, MvmtCode) VALUES (?, 'QZK', "
-                  "'SALE')",
-                  {ref});
-    }
-    // A line with every column filled, so that a column lost on the way shows.
-    void dayLine(int ref, const QString& product, double price, int quantity,
-                 const QString& firstSerial) {
-        db().exec("INSERT INTO DayCshSale_Det (SaleDate, SaleRef, ProductCode, UnitPrice, "
-                  "ProdStatus, Quantity, FstSerialNo, GrossAmount, TaxGroup, TaxAmount, DiscCode, "
-                  "DiscMode, Discount, DiscAmount, NetAmount, BillCode) VALUES (?, ?, ?, ?, "
-                  "'SOLD', ?, ?, ?, 'TVA', ?, 'D5', 'Rate', 5, ?, ?, 'B1')",
-                  {kSaleDay, ref, product, price, quantity, firstSerial, price * quantity,
-                   price * quantity / 10, price * quantity / 20, price * quantity * 1.05});
-    }
-    void dayRange(int ref, const QString& product, double price, int first, int last) {
-        db().exec("INSERT INTO DayCshSale_SN (SaleDate, SaleRef, ProductCode, UnitPrice, "
-                  "SNRangeCode, ProdStatus, FstItemNo, FstSerialNo, Quantity, LastItemNo, "
-                  "LastSerialNo) VALUES (?, ?, ?, ?, 1, 'SOLD', ?, ?, ?, ?, ?)",
-                  {kSaleDay, ref, product, price, first, QString::number(8000 + first),
-                   last - first + 1, last, QString::number(8000 + last)});
-    }
-    void payment(int ref, int receipt, double paid) {
-        db().exec("INSERT INTO InvoicePayment (InvoiceNo, SaleRef, ReceiptNo, PaidAmount, "
-                  "InvoiceType) VALUES (-1, ?, ?, ?, 'CS')",
-                  {ref, receipt, paid});
-    }
-    // A paid day cash sale of two lines, one of them serial-numbered.
-    void paidSale(int ref) {
-        daySale(ref, "YES", "NO", 315, 315);
-        dayLine(ref, "SIM", 100, 2, "8001");
-        dayLine(ref, "HS", 50, 2, "");
-        dayRange(ref, "SIM", 100, 1, 2);
-        payment(ref, 900 + ref, 315);
-    }
-    QStringList dayLines(int ref) {
-        return rowsOf(QStringLiteral("SELECT SaleRef, %1 FROM DayCshSale_Det WHERE SaleRef = ?")
-                          .arg(kLineColumns),
-                      {ref});
-    }
-    QStringList dayRanges(int ref) {
-        return rowsOf(QStringLiteral("SELECT SaleRef, %1 FROM DayCshSale_SN WHERE SaleRef = ?")
-                          .arg(kRangeColumns),
-                      {ref});
-    }
-    QStringList linesOf(const QString& table, int ref) {
-        return rowsOf(
-            QStringLiteral("SELECT SaleRef, %1 FROM %2 WHERE SaleRef = ?").arg(kLineColumns, table),
-            {ref});
-    }
-    QStringList rangesOf(const QString& table, int ref) {
-        return rowsOf(QStringLiteral("SELECT SaleRef, %1 FROM %2 WHERE SaleRef = ?")
-                          .arg(kRangeColumns, table),
-                      {ref});
-    }
-
-    static inline const QString kLineColumns = QStringLiteral(
-        "ProductCode, UnitPrice, ProdStatus, Quantity, FstSerialNo, GrossAmount, TaxGroup, "
-        "TaxAmount, DiscCode, DiscMode, Discount, DiscAmount, NetAmount, BillCode");
-    static inline const QString kRangeColumns =
-        QStringLiteral("ProductCode, UnitPrice, SNRangeCode, ProdStatus, FstItemNo, FstSerialNo, "
-                       "Quantity, LastItemNo, LastSerialNo");
-};
+class BillingTest : public DayCashSaleTest {};
 
 // A paid day cash sale becomes an invoice of its amounts, lines and ranges, its payments and head
 // carry the invoice number, it moves to the billed cash sales and leaves the day tables with the
@@ -457,6 +331,72 @@ TEST_P(BillingTest, TwoTillsBillingTheSameSaleGiveOneInvoice) {
                     "Invoice_Head i WHERE i.InvoiceNo = p.InvoiceNo AND i.SaleRef = p.SaleRef)"),
               0);
     EXPECT_TRUE(tc().logLines().isEmpty()) << tc().logLines().join('\n').toStdString();
+}
+
+// The sales not billed yet of a contract and a period, by date then reference whatever order
+// they were recorded in, each with what the billing needs to know and whether it can be billed.
+TEST_P(BillingTest, ListsTheUnbilledSalesOfAContractAndPeriod) {
+    const QDate d28(2024, 12, 28), d29(2024, 12, 29), d30(2024, 12, 30);
+    daySale(15, "YES", "NO", 100, 100, "NO", "CLOSED", d30, "CT1");
+    daySale(12, "NO", "YES", 1234.5, 200, "NO", "CLOSED", d29, "CT1");
+    daySale(14, "YES", "YES", 80, 80, "NO", "OPEN", d29, "CT1");   // still open
+    daySale(11, "NO", "NO", 60, 0, "NO", "CLOSED", d28, "CT1");    // abandoned
+    daySale(13, "YES", "NO", 70, 70, "YES", "CLOSED", d29, "CT1"); // billed: never listed
+    daySale(16, "YES", "NO", 90, 90, "NO", "CLOSED", d29, "CT2");  // another contract
+    daySale(17, "YES", "NO", 50, 50, "NO", "CLOSED", kToday, "CT1");
+
+    const struct {
+        const char* name;
+        const char* contract;
+        QDate from;
+        QDate to;
+        const char* refs;
+    } cases[] = {
+        {"every contract, no bounds", "", {}, {}, "11,12,14,16,15,17"},
+        {"one contract", "CT1", {}, {}, "11,12,14,15,17"},
+        {"contract typed with blanks", " CT2 ", {}, {}, "16"},
+        {"both ends included", "CT1", d29, d30, "12,14,15"},
+        {"one day", "", d29, d29, "12,14,16"},
+        {"from a day on", "CT1", d30, {}, "15,17"},
+        {"up to a day", "", {}, d28, "11"},
+        {"period the wrong way round", "", d30, d28, ""},
+        {"unknown contract", "CT9", {}, {}, ""},
+    };
+    Billing billing(ctx());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList refs;
+        for (const Billing::UnbilledSale& s : billing.unbilledSales(c.contract, c.from, c.to))
+            refs << QString::number(s.SaleRef);
+        EXPECT_EQ(refs.join(','), QString::fromLatin1(c.refs));
+    }
+
+    // Every field of a row; only the validated sales that were paid or delivered can be billed.
+    QStringList rows;
+    for (const Billing::UnbilledSale& s : billing.unbilledSales("CT1", d28, d29))
+        rows << QStringList{QString::number(s.SaleRef),
+                            s.SaleDate.toString(Qt::ISODate),
+                            s.ContNo,
+                            s.ClientCode,
+                            QString::number(s.NetAmount),
+                            QString::number(s.PaidAmount),
+                            s.Paid,
+                            s.Delivered,
+                            s.Valid_Status,
+                            s.Billable ? "billable" : "not billable"}
+                    .join('|');
+    EXPECT_EQ(rows, QStringList({"11|2024-12-28|CT1|C1|60|0|NO|NO|CLOSED|not billable",
+                                 "12|2024-12-29|CT1|C1|1234.5|200|NO|YES|CLOSED|billable",
+                                 "14|2024-12-29|CT1|C1|80|80|YES|YES|OPEN|not billable"}));
+    EXPECT_TRUE(tc().logLines().isEmpty()) << tc().logLines().join('\n').toStdString();
+
+    // A failure lists nothing and is logged.
+    db().exec("ALTER TABLE DayCshSale_Head RENAME TO Gone");
+    EXPECT_TRUE(billing.unbilledSales("", {}, {}).isEmpty());
+    db().exec("ALTER TABLE Gone RENAME TO DayCshSale_Head");
+    ASSERT_EQ(tc().logLines().size(), 1);
+    EXPECT_TRUE(tc().logLines().last().endsWith("Billing.unbilledSales 0 1.0 Standard"))
+        << tc().logLines().last().toStdString();
 }
 
 MERCANTO_BACKENDS(BillingTest);
