@@ -19,7 +19,9 @@ const TableDef kMain[] = {
     // Settings, numbering and the transaction log
     {"PARAMETRES",
      "DecimalDigits int, PhonePrefix text(10), BaseCurr text(5), SubscripActivDelay int, "
-     "Variance money, RevPay_Delay int, ReceiptNb int, InvNb int",
+     "Variance money, RevPay_Delay int, ReceiptNb int, InvNb int, "
+     // The shop as its documents name it.
+     "ShopName text(60), ShopAddress text(120), ShopTaxNo text(30)",
      nullptr,
      {}},
     {"MOVESEQUENCE",

@@ -24,7 +24,82 @@ QString noteTitle(const QString& type) {
     return Msg::text(Msg::Note);
 }
 
+// The rows of a query as a data connection.
+ReportConnection rowsOf(Db& db, const QString& name, const QString& sql, const QVariantList& binds) {
+    QSqlQuery q = db.query(sql, binds);
+    return ReportRunner::connection(name, q);
+}
+
+int columnOf(const ReportConnection& c, const char* name) {
+    for (int i = 0; i < c.columns.size(); ++i) {
+        if (c.columns.at(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+double sumOf(const ReportConnection& c, const char* column) {
+    const int col = columnOf(c, column);
+    double total = 0;
+    for (const QVariantList& row : c.rows)
+        total += col < 0 ? 0 : row.at(col).toDouble();
+    return total;
+}
+
+// Hangs each serial range under the sale line it belongs to: same product, same unit price.
+void attachSerials(ReportConnection& lines, const ReportConnection& serials) {
+    const int lp = columnOf(lines, "ProductCode"), lu = columnOf(lines, "UnitPrice");
+    const int sp = columnOf(serials, "ProductCode"), su = columnOf(serials, "UnitPrice");
+    lines.children.resize(lines.rows.size());
+    for (int i = 0; i < lines.rows.size(); ++i) {
+        ReportConnection mine{QStringLiteral("Serials"), serials.columns, {}, {}};
+        for (const QVariantList& s : serials.rows) {
+            if (s.at(sp).toString() == lines.rows.at(i).at(lp).toString() &&
+                qAbs(s.at(su).toDouble() - lines.rows.at(i).at(lu).toDouble()) < 0.005)
+                mine.rows << s;
+        }
+        lines.children[i] = {mine};
+    }
+}
+
+// The lines of a sale with the products' descriptions, from one of the detail tables.
+QString linesSql(const QString& table, const QString& key) {
+    return QStringLiteral("SELECT d.*, p.Description FROM %1 d LEFT JOIN Products p ON "
+                          "p.ProdCode = d.ProductCode WHERE d.%2 = ? ORDER BY d.ProductCode, "
+                          "d.UnitPrice")
+        .arg(table, key);
+}
+QString serialsSql(const QString& table, const QString& key) {
+    return QStringLiteral("SELECT ProductCode, UnitPrice, FstSerialNo, LastSerialNo, Quantity "
+                          "FROM %1 WHERE %2 = ? ORDER BY ProductCode, FstSerialNo")
+        .arg(table, key);
+}
+// The tax summary of a sale's lines, by tax group.
+QString taxesSql(const QString& table, const QString& key) {
+    return QStringLiteral("SELECT d.TaxGroup, g.Description, SUM(COALESCE(d.GrossAmount, 0) - "
+                          "COALESCE(d.DiscAmount, 0)) AS TaxBase, SUM(COALESCE(d.TaxAmount, 0)) "
+                          "AS TaxAmount FROM %1 d LEFT JOIN TaxGroup g ON g.TaxGroup = d.TaxGroup "
+                          "WHERE d.%2 = ? GROUP BY d.TaxGroup, g.Description ORDER BY d.TaxGroup")
+        .arg(table, key);
+}
+
 } // namespace
+
+Documents::Customer Documents::customer(const QString& ContNo, const QString& ClientCode) {
+    Customer c;
+    CustomerLookups lookups(m_ctx);
+    c.name = lookups.GetClientName(ContNo, ClientCode).simplified();
+    QSqlQuery q = m_ctx.db().query(
+        QStringLiteral("SELECT Address FROM Client WHERE Code = ? AND ContNo = ?"),
+        {ClientCode, ContNo});
+    if (q.next())
+        c.address = q.value(0).toString().trimmed();
+    c.contract = m_ctx.db()
+                     .scalar(QStringLiteral("SELECT Description FROM Contract WHERE ContNo = ?"),
+                             {ContNo})
+                     .toString();
+    return c;
+}
 
 QString Documents::money(const QVariant& v) const {
     return m_ctx.formats().FloatToFixedStr(m_ctx.values().DecimalDigits, v.toDouble());
@@ -40,10 +115,13 @@ Documents::InvoiceData Documents::GetInvoiceData(int InvoiceNo) {
             return data;
         data.head = head.record();
         const int saleRef = data.head.value(QStringLiteral("SaleRef")).toInt();
-        QSqlQuery lines = db.query(
-            QStringLiteral("SELECT * FROM Invoice_Det WHERE SaleRef = ? ORDER BY ProductCode"),
-            {saleRef});
-        data.lines = ReportRunner::connection(QStringLiteral("RvDSCTmpInvoiceDet"), lines);
+        data.lines = rowsOf(db, QStringLiteral("RvDSCTmpInvoiceDet"),
+                            linesSql(QStringLiteral("Invoice_Det"), QStringLiteral("SaleRef")),
+                            {saleRef});
+        attachSerials(data.lines,
+                      rowsOf(db, QStringLiteral("Serials"),
+                             serialsSql(QStringLiteral("Invoice_SN"), QStringLiteral("SaleRef")),
+                             {saleRef}));
         return data;
     });
 }
@@ -59,6 +137,24 @@ void Documents::PrintInvoice(int InvoiceNo, int Copies) {
         const QString date =
             m_ctx.formats().FormatShortDate(Db::toDate(h.value(QStringLiteral("InvoiceDate"))));
         const QString saleRef = h.value(QStringLiteral("SaleRef")).toString();
+        const QString contNo = h.value(QStringLiteral("ContNo")).toString();
+        const QString clientCode = h.value(QStringLiteral("ClientCode")).toString();
+        const Customer who = customer(contNo, clientCode);
+        const QDate due = Db::toDate(h.value(QStringLiteral("DueDate")));
+        const ReportConnection taxes = rowsOf(
+            m_ctx.db(), QStringLiteral("Taxes"),
+            taxesSql(QStringLiteral("Invoice_Det"), QStringLiteral("SaleRef")), {saleRef.toInt()});
+        const ReportParams common = {
+            {QStringLiteral("ClientName"), who.name},
+            {QStringLiteral("ClientAddress"), who.address},
+            {QStringLiteral("ContractName"), who.contract},
+            {QStringLiteral("DueDate"),
+             due.isValid() ? m_ctx.formats().FormatShortDate(due) : QString()},
+            {QStringLiteral("Seller"), h.value(QStringLiteral("UserLogin")).toString()},
+            {QStringLiteral("Note"), h.value(QStringLiteral("Note")).toString()},
+            {QStringLiteral("Balance"),
+             money(h.value(QStringLiteral("NetAmount")).toDouble() -
+                   h.value(QStringLiteral("PaidAmount")).toDouble())}};
         ReportRunner runner(m_ctx);
         if (type == QLatin1String("CS") || type == QLatin1String("IS")) {
             // Collection fees paid with the same receipts as this sale.
@@ -70,7 +166,7 @@ void Documents::PrintInvoice(int InvoiceNo, int Copies) {
                 {h.value(QStringLiteral("SaleRef"))});
             m_lastDocument = runner.run(
                 QStringLiteral("ReportCash-IS_Inv.rav"),
-                {{QStringLiteral("Contract"), h.value(QStringLiteral("ContNo")).toString()},
+                ReportParams{{QStringLiteral("Contract"), h.value(QStringLiteral("ContNo")).toString()},
                  {QStringLiteral("InvNo"), QString::number(InvoiceNo)},
                  {QStringLiteral("Client"), h.value(QStringLiteral("ClientCode")).toString()},
                  {QStringLiteral("TotAmt"), money(h.value(QStringLiteral("GrossAmount")))},
@@ -80,19 +176,26 @@ void Documents::PrintInvoice(int InvoiceNo, int Copies) {
                  {QStringLiteral("PaidAmt"), money(h.value(QStringLiteral("PaidAmount")))},
                  {QStringLiteral("InvDate"), date},
                  {QStringLiteral("InvRef"), saleRef},
-                 {QStringLiteral("ColFee"), money(fees)}},
-                {data.lines});
+                 {QStringLiteral("ColFee"), money(fees)}} +
+                    common,
+                {data.lines, taxes});
             return;
         }
         m_lastDocument = runner.run(
             QStringLiteral("ReportNote.rav"),
-            {{QStringLiteral("Contract"), h.value(QStringLiteral("ContNo")).toString()},
+            ReportParams{{QStringLiteral("Contract"), h.value(QStringLiteral("ContNo")).toString()},
              {QStringLiteral("InvNo"), QString::number(InvoiceNo)},
              {QStringLiteral("Client"), h.value(QStringLiteral("ClientCode")).toString()},
              {QStringLiteral("Amt"), money(h.value(QStringLiteral("NetAmount")))},
              {QStringLiteral("InvDate"), date},
              {QStringLiteral("InvRef"), saleRef},
-             {QStringLiteral("Desc"), noteTitle(type)}});
+             {QStringLiteral("Desc"), noteTitle(type)},
+             {QStringLiteral("TotAmt"), money(h.value(QStringLiteral("GrossAmount")))},
+             {QStringLiteral("TotTax"), money(h.value(QStringLiteral("TaxAmount")))},
+             {QStringLiteral("TotDisc"), money(h.value(QStringLiteral("DiscAmount")))},
+             {QStringLiteral("PaidAmt"), money(h.value(QStringLiteral("PaidAmount")))}} +
+                common,
+            {data.lines, taxes});
     });
 }
 
@@ -110,6 +213,20 @@ void Documents::PrintReceipt(int ReceiptNo) {
             clientCode + QStringLiteral("  ") + lookups.GetClientName(contNo, clientCode);
         const QString branch = contNo.isEmpty() ? lookups.GetClientAgencyCode(clientCode)
                                                 : lookups.GetContractBranch(contNo);
+        const QString payMode = text("PaymodCode");
+        const QString payModeName =
+            m_ctx.db()
+                .scalar(QStringLiteral("SELECT Description FROM PayMode WHERE PayModeCode = ?"),
+                        {payMode})
+                .toString()
+                .trimmed();
+        const Customer who = customer(contNo, clientCode);
+        // The invoices this payment settles.
+        const ReportConnection allocations = rowsOf(
+            m_ctx.db(), QStringLiteral("Allocations"),
+            QStringLiteral("SELECT InvoiceNo, SaleRef, InvoiceType, PaidAmount FROM "
+                           "InvoicePayment WHERE ReceiptNo = ? ORDER BY InvoiceNo"),
+            {ReceiptNo});
         m_lastDocument = ReportRunner(m_ctx).run(
             QStringLiteral("ReportReceipt.rav"),
             {{QStringLiteral("Contract"), contNo},
@@ -119,14 +236,18 @@ void Documents::PrintReceipt(int ReceiptNo) {
              {QStringLiteral("PayDate"),
               Db::toDate(q.value(QStringLiteral("PayDate"))).toString(Qt::ISODate)},
              {QStringLiteral("Currency"), text("CurrencyCode")},
-             {QStringLiteral("PayMode"), text("PaymodCode")},
+             {QStringLiteral("PayMode"), payModeName.isEmpty() ? payMode : payModeName},
+             {QStringLiteral("ClientAddress"), who.address},
+             {QStringLiteral("DocNo"), text("Paym_DocNo")},
+             {QStringLiteral("Note"), text("Note")},
              {QStringLiteral("PdkBranch"), text("PdkBranch")},
              {QStringLiteral("CltBranch"), branch},
              {QStringLiteral("Paydesk"), text("PdkCode")},
              {QStringLiteral("Cashier"), text("Cashier")},
              {QStringLiteral("HandAmt"), text("HandedAmt")},
              {QStringLiteral("PaidAmt"), text("PaidAmount")},
-             {QStringLiteral("Change"), text("Change")}});
+             {QStringLiteral("Change"), text("Change")}},
+            {allocations});
     });
 }
 
@@ -149,9 +270,69 @@ QString Documents::GetAllocDescript(const QString& PaymType) {
 void Documents::PrintSaleTicket(const QString& ClassName, int SaleRef, double NetAmount,
                                 const QString& SaleDate, const QString& Currency) {
     m_ctx.guardedVoid(ClassName + QStringLiteral(".PrintSaleTicket"), 0, [&] {
-        QSqlQuery lines = m_ctx.db().query(
-            QStringLiteral("SELECT * FROM Tmp_Invoice_Det WHERE TransID = ? ORDER BY ProductCode"),
+        Db& db = m_ctx.db();
+        // The sale being entered still has its temporary rows; once recorded, its lines are in
+        // the day cash sales or in the invoices.
+        const struct {
+            const char* lines;
+            const char* serials;
+            const char* key;
+        } sources[] = {{"Tmp_Invoice_Det", "Tmp_Invoice_SN", "TransID"},
+                       {"DayCshSale_Det", "DayCshSale_SN", "SaleRef"},
+                       {"Invoice_Det", "Invoice_SN", "SaleRef"}};
+        const auto* source = &sources[0];
+        for (const auto& candidate : sources) {
+            source = &candidate;
+            if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                              .arg(QLatin1String(candidate.lines), QLatin1String(candidate.key)),
+                          {SaleRef})
+                    .toInt() > 0)
+                break;
+        }
+        const QString table = QLatin1String(source->lines), key = QLatin1String(source->key);
+        ReportConnection lines =
+            rowsOf(db, QStringLiteral("RvDSCTmpInvoiceDet"), linesSql(table, key), {SaleRef});
+        attachSerials(lines, rowsOf(db, QStringLiteral("Serials"),
+                                    serialsSql(QLatin1String(source->serials), key), {SaleRef}));
+        const ReportConnection taxes =
+            rowsOf(db, QStringLiteral("Taxes"), taxesSql(table, key), {SaleRef});
+
+        // The customer, once the sale's head is written.
+        QString contNo, clientCode, seller;
+        for (const char* head : {"DayCshSale_Head", "Invoice_Head"}) {
+            QSqlQuery h = db.query(
+                QStringLiteral("SELECT ContNo, ClientCode, UserLogin FROM %1 WHERE SaleRef = ?")
+                    .arg(QLatin1String(head)),
+                {SaleRef});
+            if (h.next()) {
+                contNo = h.value(0).toString();
+                clientCode = h.value(1).toString();
+                seller = h.value(2).toString();
+                break;
+            }
+        }
+        const Customer who = customer(contNo, clientCode);
+        // The payment handed over for this sale, when there is one.
+        QString handed, paid, change, payMode, cashier = seller;
+        QSqlQuery pay = db.query(
+            QStringLiteral("SELECT p.HandedAmt, p.PaidAmount, p.Change, p.Cashier, "
+                           "COALESCE(m.Description, p.PaymodCode) FROM Payments p LEFT JOIN "
+                           "PayMode m ON m.PayModeCode = p.PaymodCode WHERE p.ReceiptNo IN "
+                           "(SELECT ReceiptNo FROM InvoicePayment WHERE SaleRef = ?) "
+                           "ORDER BY p.ReceiptNo"),
             {SaleRef});
+        if (pay.next()) {
+            handed = money(pay.value(0));
+            paid = money(pay.value(1));
+            change = money(pay.value(2));
+            cashier = pay.value(3).toString();
+            payMode = pay.value(4).toString();
+        }
+        if (cashier.isEmpty())
+            cashier = m_ctx.values().CurrentUserLogin;
+
+        const double linesNet = sumOf(lines, "NetAmount");
+        const double fees = NetAmount - linesNet;
         QString net = ValueFormats::generalText(NetAmount);
         net.replace(QLatin1Char('.'), m_ctx.regional().decimalSeparator);
         m_lastDocument = ReportRunner(m_ctx).run(
@@ -159,7 +340,32 @@ void Documents::PrintSaleTicket(const QString& ClassName, int SaleRef, double Ne
             {{QStringLiteral("Numb"), QString::number(SaleRef)},
              {QStringLiteral("NetAmt"), net},
              {QStringLiteral("SalDate"), SaleDate},
-             {QStringLiteral("Currency"), Currency}},
-            {ReportRunner::connection(QStringLiteral("RvDSCTmpInvoiceDet"), lines)});
+             {QStringLiteral("Currency"), Currency},
+             {QStringLiteral("SaleDate"), saleDateText(SaleDate)},
+             {QStringLiteral("Contract"), contNo},
+             {QStringLiteral("Client"), clientCode},
+             {QStringLiteral("ClientName"), who.name},
+             {QStringLiteral("GrossAmt"), money(sumOf(lines, "GrossAmount"))},
+             {QStringLiteral("DiscAmt"), money(sumOf(lines, "DiscAmount"))},
+             {QStringLiteral("TaxAmt"), money(sumOf(lines, "TaxAmount"))},
+             {QStringLiteral("Fees"), qAbs(fees) < 0.005 ? QString() : money(fees)},
+             {QStringLiteral("Total"), money(NetAmount)},
+             {QStringLiteral("PayMode"), payMode},
+             {QStringLiteral("HandAmt"), handed},
+             {QStringLiteral("PaidAmt"), paid},
+             {QStringLiteral("Change"), change},
+             {QStringLiteral("Cashier"), cashier}},
+            {lines, taxes});
     });
+}
+
+// The caller's date text (year/month/day as the sale screen writes it) in the workstation's
+// format; any other text is printed as it came.
+QString Documents::saleDateText(const QString& text) const {
+    for (const char* f : {"yyyy/MM/dd", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(text.left(10), QLatin1String(f));
+        if (d.isValid())
+            return m_ctx.formats().FormatShortDate(d);
+    }
+    return text;
 }

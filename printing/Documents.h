@@ -31,8 +31,10 @@ public:
     // "PM" Sale Payment, "RV" Reverse Payment, "AC" Advance Payment, "RF" Refund Payment,
     // "DP" Deposit, "CN" Credit Note; empty for anything else.
     QString GetAllocDescript(const QString& PaymType);
-    // The ticket of the sale being entered (its temporary lines). Location: the window's class
-    // followed by ".PrintSaleTicket".
+    // The ticket of a sale: its lines and serial ranges from the temporary rows of SaleRef as
+    // TransID while they exist, else from the day cash sales, else from the invoices; the
+    // payment handed over, when one is recorded. Location: the window's class followed by
+    // ".PrintSaleTicket".
     void PrintSaleTicket(const QString& ClassName, int SaleRef, double NetAmount,
                          const QString& SaleDate, const QString& Currency);
 
@@ -40,6 +42,11 @@ public:
     const QString& lastDocument() const { return m_lastDocument; }
 
 private:
+    struct Customer {
+        QString name, address, contract;
+    };
+    Customer customer(const QString& ContNo, const QString& ClientCode);
+    QString saleDateText(const QString& text) const;
     QString money(const QVariant& v) const;
     AppContext& m_ctx;
     QString m_lastDocument;

@@ -29,13 +29,20 @@ public:
     // The template file of a report: the report folder joined with the file name.
     QString projectPath(const QString& fileName) const;
 
-    // Lays the page out on any paged device (a PDF writer, a printer).
+    // Lays the page out on any paged device (a PDF writer, a printer). A sheet (not a receipt
+    // roll) carries the footer text and "Page n / total" at its foot.
     static void paint(QPagedPaintDevice& device, const QString& html,
-                      const ReportTemplate::Page& page);
+                      const ReportTemplate::Page& page, const QString& footer = QString());
+
+    // The parameters every template may use besides the caller's: ShopName, ShopAddress,
+    // ShopTaxNo (from the settings row when it has them), PrintDate (the workstation's short
+    // date format), PrintTime, Currency (the base currency; a caller's Currency wins).
+    ReportParams standardParams() const;
 
 private:
     QString writePdf(const QString& fileName, const QString& html,
-                     const ReportTemplate::Page& page) const;
-    void preview(const QString& title, const QString& html, const ReportTemplate::Page& page) const;
+                     const ReportTemplate::Page& page, const QString& footer) const;
+    void preview(const QString& title, const QString& html, const ReportTemplate::Page& page,
+                 const QString& footer) const;
     AppContext& m_ctx;
 };

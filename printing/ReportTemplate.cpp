@@ -6,19 +6,25 @@
 #include <QDate>
 #include <QRegularExpression>
 
+struct ReportTemplate::Node {
+    enum Kind { Root, Text, Value, Section, Inverted };
+    Kind kind = Root;
+    QString text;   // Text: literal text; otherwise the name
+    QString filter; // Value: money, qty, date or empty
+    bool oldRows = false;
+    QList<Node> children;
+};
+
 namespace {
 
-const QRegularExpression& blockStart() {
-    static const QRegularExpression re(QStringLiteral(R"(<!--\s*rows\s+([A-Za-z0-9_]+)\s*-->)"));
-    return re;
-}
-const QRegularExpression& blockEnd() {
-    static const QRegularExpression re(QStringLiteral(R"(<!--\s*end\s+rows\s*-->)"));
-    return re;
-}
-const QRegularExpression& placeholder() {
-    static const QRegularExpression re(
-        QStringLiteral(R"(\{\{\s*([A-Za-z0-9_]+)\s*(?:\|\s*([a-z]+)\s*)?\}\})"));
+using Node = ReportTemplate::Node;
+
+// A tag: {{Name}}, {{Name|filter}}, {{#Name}}, {{^Name}}, {{/Name}}, or a row block of the older
+// spelling.
+const QRegularExpression& tag() {
+    static const QRegularExpression re(QStringLiteral(
+        R"(\{\{\s*([#^/]?)\s*([A-Za-z0-9_.]+)\s*(?:\|\s*([a-z]+)\s*)?\}\})"
+        R"(|<!--\s*rows\s+([A-Za-z0-9_]+)\s*-->|(<!--\s*end\s+rows\s*-->))"));
     return re;
 }
 QString metaContent(const QString& text, const QString& name) {
@@ -70,24 +76,187 @@ QString literal(const QString& value) {
     return text.replace(QLatin1Char('\n'), QLatin1String("<br>"));
 }
 
-// Replaces the placeholders of one piece in a single pass.
-template <class Lookup> QString substitute(const QString& text, Lookup&& lookup) {
-    QString out;
-    out.reserve(text.size());
-    qsizetype at = 0;
-    for (auto it = placeholder().globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        out += QStringView(text).mid(at, m.capturedStart() - at);
-        out += literal(lookup(m.captured(1), m.captured(2)));
-        at = m.capturedEnd();
-    }
-    out += QStringView(text).mid(at);
-    return out;
+// Empty, or a number equal to zero: a block of that value is left out.
+bool isBlank(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return true;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return true;
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok && v == 0;
 }
+
+// Reads the tags from `at` into `parent` until the closing tag of `open` (empty at the top).
+void parse(const QString& text, qsizetype& at, Node& parent, const QString& open, bool inOldRows) {
+    while (true) {
+        const auto m = tag().match(text, at);
+        const qsizetype end = m.hasMatch() ? m.capturedStart() : text.size();
+        if (end > at)
+            parent.children.append({Node::Text, text.mid(at, end - at), {}, false, {}});
+        if (!m.hasMatch()) {
+            at = text.size();
+            if (parent.oldRows)
+                throw Failure(QStringLiteral("The rows of %1 are not closed by <!-- end rows -->")
+                                  .arg(open));
+            if (!open.isEmpty())
+                throw Failure(QStringLiteral("{{#%1}} is not closed by {{/%1}}").arg(open));
+            return;
+        }
+        at = m.capturedEnd();
+        if (!m.captured(5).isEmpty()) { // <!-- end rows -->
+            if (!parent.oldRows)
+                throw Failure(QStringLiteral("\"end rows\" without \"rows\" in the template"));
+            return;
+        }
+        if (!m.captured(4).isEmpty()) { // <!-- rows X -->
+            if (inOldRows)
+                throw Failure(QStringLiteral("Row blocks cannot be nested (%1 inside %2)")
+                                  .arg(m.captured(4), open));
+            Node block{Node::Section, m.captured(4), {}, true, {}};
+            parse(text, at, block, m.captured(4), true);
+            parent.children.append(block);
+            continue;
+        }
+        const QString kind = m.captured(1);
+        const QString name = m.captured(2);
+        if (kind == QLatin1String("/")) {
+            if (parent.oldRows || name != open)
+                throw Failure(open.isEmpty()
+                                  ? QStringLiteral("{{/%1}} closes no block").arg(name)
+                                  : QStringLiteral("{{/%1}} found where {{/%2}} was expected")
+                                        .arg(name, open));
+            return;
+        }
+        if (kind.isEmpty()) {
+            parent.children.append({Node::Value, name, m.captured(3), false, {}});
+            continue;
+        }
+        Node block{kind == QLatin1String("#") ? Node::Section : Node::Inverted, name, {}, false, {}};
+        parse(text, at, block, name, inOldRows);
+        parent.children.append(block);
+    }
+}
+
+// One level of the names a placeholder may read: the run's parameters at the bottom, a row of a
+// connection above them.
+struct Scope {
+    const ReportConnection* conn = nullptr;
+    int row = -1;
+};
+
+class Renderer {
+public:
+    Renderer(const ReportParams& params, const QList<ReportConnection>& connections,
+             const ReportTemplate::Formats& formats)
+        : m_params(params), m_connections(connections), m_formats(formats) {}
+
+    void render(const Node& node, QString& out) {
+        for (const Node& n : node.children) {
+            switch (n.kind) {
+            case Node::Text:
+                out += n.text;
+                break;
+            case Node::Value: {
+                const QVariant v = value(n.text);
+                out += literal(n.filter.isEmpty() && v.metaType().id() == QMetaType::QString
+                                   ? v.toString()
+                                   : formatted(v, n.filter, m_formats));
+                break;
+            }
+            case Node::Section:
+            case Node::Inverted: {
+                const ReportConnection* conn = connection(n.text);
+                if (n.kind == Node::Inverted) {
+                    if (conn ? conn->rows.isEmpty() : isBlank(value(n.text)))
+                        render(n, out);
+                } else if (conn) {
+                    for (int i = 0; i < conn->rows.size(); ++i) {
+                        m_stack.append({conn, i});
+                        render(n, out);
+                        m_stack.removeLast();
+                    }
+                } else if (!n.oldRows && !isBlank(value(n.text))) {
+                    render(n, out);
+                }
+                break;
+            }
+            case Node::Root:
+                break;
+            }
+        }
+    }
+
+private:
+    // The connection of that name: under the rows being repeated, innermost first, then the
+    // run's own.
+    const ReportConnection* connection(const QString& name) const {
+        for (auto s = m_stack.crbegin(); s != m_stack.crend(); ++s) {
+            if (s->row < s->conn->children.size()) {
+                for (const ReportConnection& c : s->conn->children.at(s->row)) {
+                    if (c.name == name)
+                        return &c;
+                }
+            }
+        }
+        for (const ReportConnection& c : m_connections) {
+            if (c.name == name)
+                return &c;
+        }
+        return nullptr;
+    }
+
+    QVariant value(const QString& name) const {
+        for (auto s = m_stack.crbegin(); s != m_stack.crend(); ++s) {
+            const QVariantList& row = s->conn->rows.at(s->row);
+            for (int i = 0; i < s->conn->columns.size() && i < row.size(); ++i) {
+                if (s->conn->columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                    return row.at(i);
+            }
+        }
+        for (const auto& p : m_params) {
+            if (p.first == name)
+                return p.second;
+        }
+        // Connection.count, Connection.sum.Column
+        const QStringList parts = name.split(QLatin1Char('.'));
+        if (parts.size() >= 2) {
+            if (const ReportConnection* conn = connection(parts.first())) {
+                if (parts.size() == 2 && parts.at(1) == QLatin1String("count"))
+                    return QVariant(qlonglong(conn->rows.size()));
+                if (parts.size() == 3 && parts.at(1) == QLatin1String("sum")) {
+                    const int col = [&] {
+                        for (int i = 0; i < conn->columns.size(); ++i) {
+                            if (conn->columns.at(i).compare(parts.at(2), Qt::CaseInsensitive) == 0)
+                                return i;
+                        }
+                        return -1;
+                    }();
+                    if (col < 0)
+                        return {};
+                    double total = 0;
+                    for (const QVariantList& row : conn->rows)
+                        total += col < row.size() ? row.at(col).toDouble() : 0;
+                    return total;
+                }
+            }
+        }
+        return {};
+    }
+
+    const ReportParams& m_params;
+    const QList<ReportConnection>& m_connections;
+    const ReportTemplate::Formats& m_formats;
+    QList<Scope> m_stack;
+};
 
 } // namespace
 
-ReportTemplate::ReportTemplate(const QString& text, const QString& reportName) {
+ReportTemplate::~ReportTemplate() = default;
+
+ReportTemplate::ReportTemplate(const QString& text, const QString& reportName)
+    : m_root(std::make_unique<Node>()) {
     const QString name = metaContent(text, QStringLiteral("report"));
     if (name != reportName)
         throw Failure(QStringLiteral("Report \"%1\" not found in the template (it names \"%2\")")
@@ -108,39 +277,15 @@ ReportTemplate::ReportTemplate(const QString& text, const QString& reportName) {
     }
     m_page.landscape = metaContent(text, QStringLiteral("orientation"))
                            .compare(QLatin1String("landscape"), Qt::CaseInsensitive) == 0;
-
     qsizetype at = 0;
-    while (true) {
-        const auto start = blockStart().match(text, at);
-        const auto end = blockEnd().match(text, at);
-        if (!start.hasMatch()) {
-            if (end.hasMatch())
-                throw Failure(QStringLiteral("\"end rows\" without \"rows\" in the template"));
-            m_parts.append({text.mid(at), {}});
-            break;
-        }
-        if (end.hasMatch() && end.capturedStart() < start.capturedStart())
-            throw Failure(QStringLiteral("\"end rows\" without \"rows\" in the template"));
-        m_parts.append({text.mid(at, start.capturedStart() - at), {}});
-        const auto close = blockEnd().match(text, start.capturedEnd());
-        if (!close.hasMatch())
-            throw Failure(QStringLiteral("The rows of %1 are not closed by <!-- end rows -->")
-                              .arg(start.captured(1)));
-        const auto nested = blockStart().match(text, start.capturedEnd());
-        if (nested.hasMatch() && nested.capturedStart() < close.capturedStart())
-            throw Failure(QStringLiteral("Row blocks cannot be nested (%1 inside %2)")
-                              .arg(nested.captured(1), start.captured(1)));
-        m_parts.append({text.mid(start.capturedEnd(), close.capturedStart() - start.capturedEnd()),
-                        start.captured(1)});
-        at = close.capturedEnd();
-    }
+    parse(text, at, *m_root, QString(), false);
 }
 
 QStringList ReportTemplate::connectionNames() const {
     QStringList names;
-    for (const Part& p : m_parts) {
-        if (!p.rowsOf.isEmpty() && !names.contains(p.rowsOf))
-            names << p.rowsOf;
+    for (const Node& n : m_root->children) {
+        if (n.kind == Node::Section && !names.contains(n.text))
+            names << n.text;
     }
     return names;
 }
@@ -148,35 +293,7 @@ QStringList ReportTemplate::connectionNames() const {
 QString ReportTemplate::render(const ReportParams& params,
                                const QList<ReportConnection>& connections,
                                const Formats& formats) const {
-    auto param = [&](const QString& name, const QString& filter) -> QString {
-        for (const auto& p : params) {
-            if (p.first == name)
-                return filter.isEmpty() ? p.second : formatted(p.second, filter, formats);
-        }
-        return {};
-    };
     QString out;
-    for (const Part& part : m_parts) {
-        if (part.rowsOf.isEmpty()) {
-            out += substitute(part.text, param);
-            continue;
-        }
-        const ReportConnection* conn = nullptr;
-        for (const auto& c : connections) {
-            if (c.name == part.rowsOf)
-                conn = &c;
-        }
-        if (!conn)
-            continue;
-        for (const QVariantList& row : conn->rows) {
-            out += substitute(part.text, [&](const QString& name, const QString& filter) {
-                for (int i = 0; i < conn->columns.size() && i < row.size(); ++i) {
-                    if (conn->columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
-                        return formatted(row.at(i), filter, formats);
-                }
-                return param(name, filter);
-            });
-        }
-    }
+    Renderer(params, connections, formats).render(*m_root, out);
     return out;
 }

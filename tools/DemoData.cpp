@@ -439,8 +439,9 @@ private:
     void settings() {
         insertRows(m_db, "PARAMETRES",
                    {"DecimalDigits", "PhonePrefix", "BaseCurr", "SubscripActivDelay", "Variance",
-                    "RevPay_Delay", "ReceiptNb", "InvNb"},
-                   {{2, "+237", "XAF", 30, 0.5, 7, 1, 2}});
+                    "RevPay_Delay", "ReceiptNb", "InvNb", "ShopName", "ShopAddress", "ShopTaxNo"},
+                   {{2, "+237", "XAF", 30, 0.5, 7, 1, 2, "Mercanto Mobile Akwa",
+                     "12 Boulevard de la Liberté, Akwa, Douala", "M012345678901Z"}});
         insertRows(m_db, "MOVESEQUENCE", {"Code", "SeqNo"}, {{"ID", 1000}});
         insertRows(m_db, "CURRENCY", {"CurCode", "Description"},
                    {{"XAF", u("Franc CFA (BEAC)")}, {"EUR", "Euro"}, {"USD", "US dollar"}});

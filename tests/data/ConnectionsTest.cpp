@@ -78,7 +78,8 @@ TEST_P(ShellDbTest, SettingsRowAndCopyCounts) {
     EXPECT_TRUE(Parameters(ctx()).getParameters()); // empty table
     EXPECT_EQ(v.BaseCurr, "");
     EXPECT_EQ(v.DecimalDigits, 0);
-    db().exec("INSERT INTO Parametres VALUES (2, '+237', 'XAF', 30, 0.05, 7, 2, 3)");
+    db().exec("INSERT INTO Parametres (DecimalDigits, PhonePrefix, BaseCurr, SubscripActivDelay, "
+              "Variance, RevPay_Delay, ReceiptNb, InvNb) VALUES (2, '+237', 'XAF', 30, 0.05, 7, 2, 3)");
     EXPECT_TRUE(Parameters(ctx()).getParameters());
     EXPECT_EQ(v.DecimalDigits, 2);
     EXPECT_EQ(v.PhonePrefix, "+237");

@@ -62,6 +62,40 @@ TEST(ReportTemplateTest, BrokenTemplatesAreRefusedWithTheReason) {
     }
 }
 
+// Blocks nest (a line and the serial ranges under it), show only when they apply, and a list
+// can print its totals.
+TEST(ReportTemplateTest, NestedConditionalBlocksAndTotals) {
+    const ReportTemplate t(page("{{#Lines}}[{{Code}}{{#Disc}} -{{Disc|money}}{{/Disc}}"
+                                "{{#Serials}} <{{First}}>{{/Serials}}{{^Serials}} no S/N{{/Serials}}]"
+                                "{{/Lines}}{{^Lines}}empty{{/Lines}} n={{Lines.count}} "
+                                "net={{Lines.sum.Net|money}}{{#Change}} change {{Change}}{{/Change}}"
+                                "{{^Change}} exact{{/Change}}"),
+                           "Report1");
+    ReportConnection lines{"Lines", {"CODE", "DISC", "NET"}, {{"HS", 5.0, 100.0}, {"SIM", 0.0, 2.5}}};
+    lines.children = {{{"Serials", {"FIRST"}, {{"111"}, {"222"}}}}, {}};
+    ReportTemplate::Formats f;
+    EXPECT_EQ(t.render({{"Change", "0.00"}}, {lines}, f),
+              QString::fromLatin1(kHead) +
+                  "[HS -5.00 <111> <222>][SIM no S/N] n=2 net=102.50 exact");
+    EXPECT_EQ(t.render({{"Change", "3"}}, {}, f),
+              QString::fromLatin1(kHead) + "empty n= net= change 3");
+
+    const struct {
+        const char* text;
+        const char* reason;
+    } broken[] = {{"{{#A}}x", "not closed"},
+                  {"{{#A}}{{#B}}{{/A}}{{/B}}", "{{/A}} found where {{/B}} was expected"},
+                  {"x{{/A}}", "closes no block"}};
+    for (const auto& c : broken) {
+        try {
+            ReportTemplate bad(page(c.text), "Report1");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const Failure& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST(ReportTemplateTest, PageSettings) {
     EXPECT_DOUBLE_EQ(ReportTemplate(page("<meta name=\"page\" content=\"receipt 80\">"), "Report1")
                          .page()
