@@ -224,8 +224,11 @@ void Documents::PrintReceipt(int ReceiptNo) {
         // The invoices this payment settles.
         const ReportConnection allocations = rowsOf(
             m_ctx.db(), QStringLiteral("Allocations"),
-            QStringLiteral("SELECT InvoiceNo, SaleRef, InvoiceType, PaidAmount FROM "
-                           "InvoicePayment WHERE ReceiptNo = ? ORDER BY InvoiceNo"),
+            // A cash sale not billed yet has no invoice: it is named by its sale reference.
+            QStringLiteral("SELECT CASE WHEN InvoiceNo > 0 THEN InvoiceNo ELSE SaleRef END AS "
+                           "InvoiceNo, SaleRef, CASE WHEN InvoiceNo > 0 THEN InvoiceType ELSE "
+                           "'Sale' END AS InvoiceType, PaidAmount FROM InvoicePayment WHERE "
+                           "ReceiptNo = ? ORDER BY 1"),
             {ReceiptNo});
         m_lastDocument = ReportRunner(m_ctx).run(
             QStringLiteral("ReportReceipt.rav"),

@@ -9,6 +9,7 @@
 #include "support/TestContext.h"
 
 #include <QDir>
+#include <QProcess>
 
 namespace {
 
@@ -45,6 +46,13 @@ protected:
         const SaleCore::Product p = sale->showProduct("SIM");
         ASSERT_TRUE(sale->addLine("3", p.firstSerial)) << messages().join(" | ").toStdString();
         ASSERT_DOUBLE_EQ(sale->SaleNet(), 330);
+    }
+    QString pdfText(const QString& name) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", QDir(QDir(tc->folder()).filePath("Documents")).filePath(name),
+                              "-"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xA0), QLatin1Char(' '));
     }
     QStringList documents() {
         return QDir(QDir(tc->folder()).filePath("Documents")).entryList({"*.pdf"}, QDir::Files);
@@ -111,6 +119,8 @@ TEST_P(SaleRecordingTest, ACashSaleIsRecordedWithWhatWasPaid) {
                              c.applied);
         }
         EXPECT_EQ(messages().contains(Msg::text(Msg::UserNotAllowToCollect)), !c.paydesk);
+        // The operator's systems are told of the items sold.
+        EXPECT_GT(count("SELECT COUNT(*) FROM Tmp_MovedSN WHERE Status = 'SOLD'"), 0);
         soldBefore += 3;
         EXPECT_EQ(sold(), soldBefore);
         EXPECT_EQ(selectedItems(), 0);
@@ -120,6 +130,16 @@ TEST_P(SaleRecordingTest, ACashSaleIsRecordedWithWhatWasPaid) {
             printed.removeOne(d);
         ASSERT_EQ(printed.size(), 1) << printed.join(' ').toStdString();
         EXPECT_TRUE(printed.first().contains(c.document)) << printed.first().toStdString();
+        // What the customer reads: the sale's total on its ticket, what was paid on its receipt
+        // and the sale it pays.
+        const QString text = pdfText(printed.first());
+        if (c.applied > 0) {
+            EXPECT_TRUE(text.contains(QString::number(c.applied, 'f', 2) + " XAF"))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QString("Sale N° %1").arg(ref))) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.contains("330.00 XAF")) << text.toStdString();
+        }
     }
     EXPECT_EQ(count("SELECT Quantity FROM Stock WHERE ProdCode = 'SIM' AND Status = 'AVAILABLE'"),
               30 - soldBefore);
@@ -277,6 +297,62 @@ TEST_P(SaleRecordingTest, ARecordedSaleIsLookedUpAndCompleted) {
     EXPECT_FALSE(sale->lookUp("12a"));
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_FALSE(sale->saved().shown);
+}
+
+// A failure after the head and the payment are written (the queue of sold items cannot take
+// the sale's ranges): nothing of the recording stays.
+TEST_P(SaleRecordingTest, AFailureAfterTheHeadLeavesNothingBehind) {
+    openWithLines();
+    sale->setPaydesk("PDK01");
+    sale->setPaidAmount(330);
+    db().exec("DROP TABLE Tmp_MovedSN");
+    EXPECT_FALSE(sale->validate());
+    EXPECT_TRUE(messages().contains(Msg::text(Msg::SaleSaveFailed)));
+    EXPECT_TRUE(sale->isOpen());
+    for (const char* table : {"DayCshSale_Head", "DayCshSale_Det", "Payments", "InvoicePayment"})
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM %1").arg(table)), 0) << table;
+    EXPECT_EQ(sold(), 0);
+    EXPECT_EQ(selectedItems(), 3);
+    EXPECT_EQ(count("SELECT Quantity FROM Stock WHERE ProdCode = 'SIM' AND Status = 'AVAILABLE'"),
+              30);
+}
+
+// A deposit and a debit note are amounts without lines, recorded with their own numbers.
+TEST_P(SaleRecordingTest, DepositsAndDebitNotesAreRecordedWithTheirAmount) {
+    db().exec("INSERT INTO Sales_Transact (Numb, Description, SaleType, PayModCode) VALUES "
+              "(7, 'Debit Note', 'DN', 'CH'), (8, 'Deposit', 'DP', 'CH')");
+    db().exec("INSERT INTO GroupsAuth_Trans VALUES ('CASHIERS', 'SALE', 7), "
+              "('CASHIERS', 'SALE', 8)");
+    if (ctx().isTillane()) {
+        ASSERT_TRUE(ctx().posCache()->GetSetupData());
+    }
+    const struct {
+        const char* transaction;
+        double net;
+        double paid;
+        const char* type;
+    } cases[] = {{"Debit Note", 500, 0, "DN"}, {"Deposit", 1000, 400, "DP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transaction);
+        ASSERT_TRUE(sale->start());
+        ASSERT_TRUE(sale->setTransaction(c.transaction)) << messages().join(" | ").toStdString();
+        sale->setPaydesk("PDK01");
+        sale->setNetAmount(c.net);
+        sale->setPaidAmount(c.paid);
+        ASSERT_TRUE(sale->validate()) << messages().join(" | ").toStdString()
+                                      << tc->logLines().join("\n").toStdString();
+        const int invoice = sale->recordedInvoiceNo();
+        ASSERT_GT(invoice, 0);
+        EXPECT_EQ(db().scalar("SELECT InvoiceType FROM Invoice_Head WHERE InvoiceNo = ?", {invoice})
+                      .toString(),
+                  c.type);
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT NetAmount FROM Invoice_Head WHERE InvoiceNo = ?",
+                                     {invoice})
+                             .toDouble(),
+                         c.net);
+        EXPECT_FALSE(sale->isOpen());
+    }
+    EXPECT_EQ(temporaryRows(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, SaleRecordingTest,
