@@ -37,6 +37,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QSplitter>
@@ -67,6 +68,10 @@ QString at(const char* handler) {
 
 // Width of the navigation pane.
 constexpr int kPaneWidth = 170;
+// Below this window width the pane narrows, so that the sale tab's fields keep their width (a
+// 1024-pixel screen).
+constexpr int kNarrowWindow = 1100;
+constexpr int kNarrowPaneWidth = 110;
 
 // Picture of each tool button, by index.
 const char* const kToolPictures[] = {
@@ -207,6 +212,22 @@ QTreeWidget* TMainForm::productTree() const {
 
 // ---------------------------------------------------------------------------------------------
 // Creation
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitPane();
+}
+
+// A pane the user has not dragged follows the window's width.
+void TMainForm::fitPane() {
+    QSplitter* splitter = m_ui->JvOutlookSplitter1;
+    const QList<int> sizes = splitter->sizes();
+    if (sizes.size() != 2 || (sizes[0] != kPaneWidth && sizes[0] != kNarrowPaneWidth))
+        return;
+    const int wanted = width() < kNarrowWindow ? kNarrowPaneWidth : kPaneWidth;
+    if (sizes[0] != wanted)
+        splitter->setSizes({wanted, std::max(sizes[0] + sizes[1] - wanted, wanted)});
+}
 
 void TMainForm::FormCreate() {
     m_ctx.guardedVoid(QStringLiteral("UUtils."), 0, [&] {
@@ -520,6 +541,7 @@ void TMainForm::setValidators() {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    fitPane();
     if (!m_shown) {
         m_shown = true;
         FormShow();

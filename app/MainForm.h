@@ -68,6 +68,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void fitPane();
     // Leaving the program with an open sale asks first and gives the sale back.
     void closeEvent(QCloseEvent* event) override;
 

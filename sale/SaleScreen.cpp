@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -166,6 +167,10 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     rightAligned({m_availQty, m_saleQty, m_netAmount, m_unitPrice, m_grossAmt, m_discAmount,
                   m_taxAmount, m_netToPay, m_balance, m_collectFees, m_paidAmount, m_change});
     m_contractNo->setMaxLength(10);
+    // The seller and customer rows are the widest: closer columns let them fit a 1024-pixel
+    // screen.
+    if (auto* grid = qobject_cast<QGridLayout*>(m_gbCustomer->layout()))
+        grid->setHorizontalSpacing(4);
     // Codes, dates and serial numbers are shown whole.
     const QFontMetrics metrics(m_tab->font());
     const auto fit = [&](QWidget* w, const char* sample) {
@@ -174,7 +179,7 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     fit(m_saleDate, "0000/00/00");
     fit(m_firstSN, "8923701000010450000");
     fit(m_salerWH, "00000000");
-    fit(m_salerBin, "0000000000");
+    fit(m_salerBin, "00000000");
     fit(m_userPdk, "000000");
     fit(m_saleRef, "0000000");
     // Long captions take two lines rather than widen the tab.

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -306,6 +308,13 @@ TEST(MainWindowTest, TheWindowFitsA1024By768Screen) {
         w.resize(1024, 720);
         w.show();
         EXPECT_EQ(w.size(), QSize(1024, 720));
+        // The sale tab's fields fit its width: no sideways scrolling at the till.
+        QApplication::processEvents();
+        auto* area = w.findChild<QScrollArea*>(w.saleTab()->objectName() + "Scroll");
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+            << area->widget()->minimumSizeHint().width() << " wide in "
+            << area->viewport()->width();
     }
 }
 
