@@ -1006,7 +1006,8 @@ bool SaleCore::validate() {
         // Nothing is shown while the unit holds its locks: refusals wait for its end.
         AppContext::DeferredMessages hold(m_ctx);
         recorded = m_ctx.guardedVoid(at("SaveNewSale"), 0, [&] {
-            m_ctx.db().transaction([&] {
+            // Its parts set no savepoints: any of them failing abandons the recording.
+            m_ctx.db().wholeTransaction([&] {
                 invoiceNo = -1;
                 receipt = 0;
                 if (m_claim && !m_claim->stillHeld())
