@@ -937,10 +937,26 @@ bool SaleCore::SaleCorrect() const {
     return !m_lines.isEmpty() && !m_customer.isEmpty() && !m_seller.isEmpty();
 }
 
+// What a payment applies: the balance, or what was handed over less the fees when that does
+// not cover the balance and the fees.
+double SaleCore::appliedAmount(double handed, double fees) const {
+    const double owed = balance();
+    return ValueFormats::roundTo(owed + fees > handed ? handed - fees : owed,
+                                 m_ctx.values().DecimalDigits);
+}
+
+QDate SaleCore::recordingDay() const {
+    const QDate session = m_ctx.values().SessionDate;
+    return session.isValid() ? session : m_ctx.clock().today();
+}
+
+QString SaleCore::recordingCurrency() const {
+    return m_currency.isEmpty() ? m_ctx.values().BaseCurr : m_currency;
+}
+
 bool SaleCore::validate() {
-    if (!m_saving && m_saved.shown)
-        return recordOnDisplayed();
-    if (m_saving || !isOpen() || !SaleCorrect())
+    // A second Save while one runs (a double click, Enter held down) records nothing.
+    if (m_saving)
         return false;
     struct Saving {
         bool& flag;
@@ -950,20 +966,19 @@ bool SaleCore::validate() {
         }
         ~Saving() { flag = false; }
     } saving(m_saving);
+    if (m_saved.shown)
+        return recordOnDisplayed();
+    if (!isOpen() || !SaleCorrect())
+        return false;
 
     const ProgramValues& v = m_ctx.values();
     const QString saleType = m_saleType;
     const int transId = m_transId;
-    const QDate day = v.SessionDate.isValid() ? v.SessionDate : m_ctx.clock().today();
-    const QString currency = m_currency.isEmpty() ? v.BaseCurr : m_currency;
-    const int digits = v.DecimalDigits;
-    // What the payment applies: the balance, or what was handed over less the fees when that
-    // does not cover the balance and the fees.
+    const QDate day = recordingDay();
+    const QString currency = recordingCurrency();
     const double handed = m_paid;
     const double fees = handed == 0 ? 0.0 : m_fees;
-    const double owed = balance();
-    const double applied =
-        ValueFormats::roundTo(owed + fees > handed ? handed - fees : owed, digits);
+    const double applied = appliedAmount(handed, fees);
     const double change = m_change > 0 ? m_change : 0.0;
     const bool paydesk = !m_paydesk.isEmpty();
     const QString validStatus =
@@ -1247,23 +1262,12 @@ bool SaleCore::lookUp(const QString& reference) {
 bool SaleCore::recordOnDisplayed() {
     if (!canSaveDisplayed())
         return false;
-    struct Saving {
-        bool& flag;
-        explicit Saving(bool& f)
-            : flag(f) {
-            flag = true;
-        }
-        ~Saving() { flag = false; }
-    } saving(m_saving);
-    const ProgramValues& v = m_ctx.values();
     const int ref = m_transId;
-    const QDate day = v.SessionDate.isValid() ? v.SessionDate : m_ctx.clock().today();
-    const QString currency = m_currency.isEmpty() ? v.BaseCurr : m_currency;
+    const QDate day = recordingDay();
+    const QString currency = recordingCurrency();
     const double handed = m_saved.payable ? m_paid : 0.0;
     const double fees = handed == 0 ? 0.0 : m_fees;
-    const double owed = balance();
-    const double applied =
-        ValueFormats::roundTo(owed + fees > handed ? handed - fees : owed, v.DecimalDigits);
+    const double applied = appliedAmount(handed, fees);
     const bool deliver = m_saleType == Code::CashSale && m_saved.deliverable &&
                          m_delivered == Code::Yes;
     if (!deliver && handed <= 0)

@@ -242,6 +242,9 @@ private:
     bool m_billNow = false;
     Saved m_saved;
     bool recordOnDisplayed();
+    double appliedAmount(double handed, double fees) const;
+    QDate recordingDay() const;
+    QString recordingCurrency() const;
     bool m_saving = false;
     int m_recordedRef = 0;
     int m_recordedInvoice = -1;
