@@ -6,8 +6,9 @@
 // 20 stock quantities moved, the 10 sold ranges queued), nothing read, nothing checked.
 //
 // Every sale is opened and its lines entered untimed; only validate() is timed. validate()
-// prints the receipt after its commit: the benchmark sends documents to PDF files, and writing
-// that file is part of the figure (the program has no output that prints nothing).
+// prints the receipt after its commit: the first recording writes it to a PDF file (checked),
+// the timed ones print nothing (report output off, as a till without a printer), so that the
+// figure is the recording's.
 //
 // Each recording is one repetition of one iteration, so Google Benchmark's median is the p50 of
 // the recordings; the p99 is taken from the same samples, kept as they are measured.
@@ -535,10 +536,11 @@ int main(int argc, char** argv) {
         t.hand = std::make_unique<HandSale>(t.counter->ctx->db());
         if (!check(t))
             return 1;
+        t.counter->ctx->reportOutput().mode = ReportOutput::Mode::Off;
         registerRecording(t);
         registerHandSale(t);
     }
-    std::printf("validate() is timed with the receipt written to a PDF file after its commit.\n");
+    std::printf("validate() is timed with the report output off: the receipt is not rendered.\n");
     std::fflush(stdout);
 
     RatioReporter::Arguments arguments(argc, argv, kSamples);

@@ -81,6 +81,12 @@ void AppContext::tellOutage(const std::shared_ptr<const ConnectionHealth>& sourc
         m_outageTold.push_back({source, source->successes()});
 }
 
+bool ReportOutput::off() const {
+    if (mode != Mode::Auto)
+        return mode == Mode::Off;
+    return qgetenv("MERCANTO_REPORT_OUTPUT").toLower() == "off";
+}
+
 bool ReportOutput::toPdf() const {
     Mode m = mode;
     if (m == Mode::Auto) {

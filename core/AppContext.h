@@ -22,12 +22,14 @@ class QWidget;
 enum class Edition { Mercanto, Tillane };
 
 // Where printed documents go: the preview window on a desktop, a PDF file in the documents
-// folder without a display (or when asked: MERCANTO_REPORT_OUTPUT=pdf|preview).
+// folder without a display (or when asked: MERCANTO_REPORT_OUTPUT=pdf|preview). Off: nothing is
+// printed (a till without a printer, load drivers and benchmarks; MERCANTO_REPORT_OUTPUT=off).
 struct ReportOutput {
-    enum class Mode { Auto, Preview, Pdf };
+    enum class Mode { Auto, Preview, Pdf, Off };
     Mode mode = Mode::Auto;
     QString documentsFolder; // empty: "Documents" in the working folder
     bool toPdf() const;
+    bool off() const;
 };
 
 // Everything the program shares: the edition, the program-wide values, the connections, the

@@ -128,6 +128,8 @@ Documents::InvoiceData Documents::GetInvoiceData(int InvoiceNo) {
 
 void Documents::PrintInvoice(int InvoiceNo, int Copies) {
     Q_UNUSED(Copies); // the print dialog asks for the number of copies
+    if (m_ctx.reportOutput().off())
+        return; // nothing is printed: nothing to read either
     m_ctx.guardedVoid(QStringLiteral("UUtils.PrintInvoice"), 0, [&] {
         const InvoiceData data = GetInvoiceData(InvoiceNo);
         if (data.head.isEmpty())
@@ -200,6 +202,8 @@ void Documents::PrintInvoice(int InvoiceNo, int Copies) {
 }
 
 void Documents::PrintReceipt(int ReceiptNo) {
+    if (m_ctx.reportOutput().off())
+        return; // nothing is printed: nothing to read either
     m_ctx.guardedVoid(QStringLiteral("UUtils.PrintReceipt"), 0, [&] {
         QSqlQuery q = m_ctx.db().query(QStringLiteral("SELECT * FROM Payments WHERE ReceiptNo = ?"),
                                        {ReceiptNo});
@@ -272,6 +276,8 @@ QString Documents::GetAllocDescript(const QString& PaymType) {
 
 void Documents::PrintSaleTicket(const QString& ClassName, int SaleRef, double NetAmount,
                                 const QString& SaleDate, const QString& Currency) {
+    if (m_ctx.reportOutput().off())
+        return; // nothing is printed: nothing to read either
     m_ctx.guardedVoid(ClassName + QStringLiteral(".PrintSaleTicket"), 0, [&] {
         Db& db = m_ctx.db();
         // The sale being entered still has its temporary rows; once recorded, its lines are in

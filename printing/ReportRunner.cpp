@@ -183,6 +183,8 @@ void ReportRunner::preview(const QString& title, const QString& html,
 
 QString ReportRunner::run(const QString& fileName, const ReportParams& params,
                           const QList<ReportConnection>& connections) {
+    if (m_ctx.reportOutput().off())
+        return {};
     const QString path = projectPath(fileName);
     QFile file(path);
     if (!QFileInfo(path).isFile())

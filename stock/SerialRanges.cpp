@@ -373,44 +373,27 @@ void SerialRanges::SaveSoldSNRange(int TransID, bool& OK) {
         const QString submitted = m_ctx.formats().DateToISOStr(now.date()) + QLatin1Char(' ') +
                                   m_ctx.formats().GetStoreTimeStr(now.time());
         Db& db = m_ctx.db();
-        Numbering numbering(m_ctx);
-        db.transaction([&] {
-            QSqlQuery q = db.query(QStringLiteral("SELECT ProductCode, FstItemNo, FstSerialNo, "
-                                                  "LastItemNo, LastSerialNo FROM Tmp_Invoice_SN "
-                                                  "WHERE TransID = ? ORDER BY ProductCode, "
-                                                  "SNRangeCode"),
-                                   {TransID});
-            QVector<QVariantList> ranges;
-            while (q.next())
-                ranges.append({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
-            q.finish();
-            for (const QVariantList& r : ranges) {
-                // The next sequence number; one that another till took at the same moment is
-                // refused by the key, and the following one is tried.
-                for (int attempt = 1;; ++attempt) {
-                    const int seqNo = numbering.GetTableIntFieldNewValue(
-                        QStringLiteral("TMP_MOVEDSN"), QStringLiteral("SEQNO"));
-                    if (seqNo <= 0)
-                        throw Failure(QStringLiteral("No sequence number for the sold ranges"));
-                    try {
-                        db.transaction([&] {
-                            db.exec(
-                                QStringLiteral(
-                                    "INSERT INTO TMP_MOVEDSN (SeqNo, ProdCode, FstItemNo, "
-                                    "FstSerialNo, LastItemNo, LastSerialNo, Status, "
-                                    "SubmitDateTime, UpdStatus) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
-                                    "'NEW')"),
-                                {seqNo, r.at(0), r.at(1), r.at(2), r.at(3), r.at(4), Code::Sold,
-                                 submitted});
-                        });
-                        break;
-                    } catch (const DbError& e) {
-                        if (!e.isUniqueViolation() || attempt >= 20)
-                            throw;
-                    }
-                }
+        // All the sale's ranges in one statement, numbered after the last sequence number; when
+        // another till took the same numbers at the same moment, the key refuses them and the
+        // statement is run again.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                db.transaction([&] {
+                    db.exec(QStringLiteral(
+                                "INSERT INTO TMP_MOVEDSN (SeqNo, ProdCode, FstItemNo, FstSerialNo, "
+                                "LastItemNo, LastSerialNo, Status, SubmitDateTime, UpdStatus) "
+                                "SELECT (SELECT COALESCE(MAX(SeqNo), 0) FROM TMP_MOVEDSN) + "
+                                "ROW_NUMBER() OVER (ORDER BY ProductCode, SNRangeCode), "
+                                "ProductCode, FstItemNo, FstSerialNo, LastItemNo, LastSerialNo, "
+                                "?, ?, 'NEW' FROM Tmp_Invoice_SN WHERE TransID = ?"),
+                            {Code::Sold, submitted, TransID});
+                });
+                break;
+            } catch (const DbError& e) {
+                if (!e.isUniqueViolation() || attempt >= 20)
+                    throw;
             }
-        });
+        }
     });
     if (!done)
         OK = false;

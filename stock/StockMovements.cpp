@@ -304,23 +304,17 @@ bool StockMovements::UpdateInventoryAfterSale(int TransID, const QString& OldSta
                                               const QString& ToBin) {
     return m_ctx.guarded(QStringLiteral("UUtils.UpdateInventoryAfterSale"), 0, false, [&] {
         Db& db = m_ctx.db();
-        QSqlQuery q = db.query(QStringLiteral("SELECT ProductCode, SUM(Quantity) FROM "
-                                              "Tmp_Invoice_Det WHERE TransID = ? "
-                                              "GROUP BY ProductCode ORDER BY ProductCode"),
-                               {TransID});
-        QVector<std::pair<QString, int>> lines;
-        while (q.next())
-            lines.append({q.value(0).toString(), q.value(1).toInt()});
-        q.finish();
+        // Each product's quantity leaves its old place and status and reaches the new ones: one
+        // statement each way for all the sale's products, the rows created or changed in place.
+        const QString move = QStringLiteral(
+            "INSERT INTO Stock (ProdCode, WH_Code, Bin_Code, Status, Quantity) "
+            "SELECT ProductCode, ?, ?, ?, %1 SUM(Quantity) FROM Tmp_Invoice_Det WHERE TransID = ? "
+            "GROUP BY ProductCode "
+            "ON CONFLICT (ProdCode, WH_Code, Bin_Code, Status) "
+            "DO UPDATE SET Quantity = Stock.Quantity + excluded.Quantity");
         db.transaction([&] {
-            for (const auto& [product, quantity] : lines) {
-                if (!UpdateProdInventory(product, OldStatus, FromWH, FromBin, quantity,
-                                         QStringLiteral("REMOVE")) ||
-                    !UpdateProdInventory(product, NewStatus, ToWH, ToBin, quantity,
-                                         QStringLiteral("ADD")))
-                    throw Failure(
-                        QStringLiteral("The stock of %1 could not be moved").arg(product));
-            }
+            db.exec(move.arg(QLatin1Char('-')), {FromWH, FromBin, OldStatus, TransID});
+            db.exec(move.arg(QString()), {ToWH, ToBin, NewStatus, TransID});
         });
         return true;
     });

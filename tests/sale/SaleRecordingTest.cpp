@@ -192,6 +192,21 @@ TEST_P(SaleRecordingTest, EachKindOfSaleWritesItsOwnRecords) {
               "CS");
     EXPECT_TRUE(documents().join(' ').contains("ReportCash-IS_Inv")) << documents().join(' ').toStdString();
     EXPECT_EQ(sold(), 6);
+
+    // Looked up, the billed sale shows its lines from the billed tables and takes no payment;
+    // the proforma takes none either.
+    ASSERT_TRUE(sale->lookUp(QString::number(ref)));
+    EXPECT_TRUE(sale->SaleBilled());
+    ASSERT_EQ(sale->lines().size(), 1);
+    EXPECT_EQ(sale->lines().first().quantity, 3);
+    EXPECT_FALSE(sale->saved().payable);
+    EXPECT_EQ(sale->saved().invoiceNo, billed);
+    ASSERT_TRUE(sale->lookUp(QString::number(db().scalar("SELECT SaleRef FROM Invoice_Head WHERE "
+                                                          "InvoiceNo = ?",
+                                                          {proforma})
+                                                 .toInt())));
+    EXPECT_FALSE(sale->saved().payable);
+    EXPECT_FALSE(sale->canSaveDisplayed());
 }
 
 // Nothing to record: no lines, no customer or no seller; nothing is told or written.
