@@ -932,7 +932,9 @@ void SaleCore::paidAmountLeft() {
 // Recording
 
 bool SaleCore::SaleCorrect() const {
-    if (m_saleType == Code::Deposit || m_saleType == Code::DebitNote)
+    // Notes and deposits are amounts: they take no product lines.
+    if (m_saleType == Code::Deposit || m_saleType == Code::DebitNote ||
+        m_saleType == Code::CreditNote)
         return !m_customer.isEmpty();
     return !m_lines.isEmpty() && !m_customer.isEmpty() && !m_seller.isEmpty();
 }

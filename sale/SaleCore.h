@@ -122,8 +122,9 @@ public:
     // A cash sale billed at once, in its recording.
     void setBillNow(bool bill) { m_billNow = bill; }
     void setCurrency(const QString& currency) { m_currency = currency; }
-    // Whether the sale may be recorded: a deposit or a debit note needs its customer; any other
-    // sale its lines, its customer and its seller. Nothing is told.
+    // Whether the sale may be recorded: a deposit, a debit or a credit note (amounts, without
+    // lines) needs its customer; any other sale its lines, its customer and its seller. Nothing
+    // is told.
     bool SaleCorrect() const;
     // Records the open sale as one unit: its head, lines, ranges and taxes, the payment taken
     // and what it pays, the items sold and the stock moved, the cash sale billed when asked,

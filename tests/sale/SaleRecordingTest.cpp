@@ -368,6 +368,21 @@ TEST_P(SaleRecordingTest, DepositsAndDebitNotesAreRecordedWithTheirAmount) {
         EXPECT_FALSE(sale->isOpen());
     }
     EXPECT_EQ(temporaryRows(), 0);
+
+    // A credit note: the amount paid back is its amount, under a receipt.
+    ASSERT_TRUE(sale->start());
+    ASSERT_TRUE(sale->setTransaction("Credit Note")) << messages().join(" | ").toStdString();
+    sale->setPaydesk("PDK01");
+    sale->setPaidAmount(110);
+    sale->paidAmountLeft();
+    ASSERT_TRUE(sale->validate()) << messages().join(" | ").toStdString()
+                                  << tc->logLines().join("\n").toStdString();
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT NetAmount FROM Invoice_Head WHERE InvoiceNo = ?",
+                                 {sale->recordedInvoiceNo()})
+                         .toDouble(),
+                     -110);
+    EXPECT_GT(sale->recordedReceiptNo(), 0);
+    EXPECT_EQ(temporaryRows(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, SaleRecordingTest,
