@@ -11,6 +11,7 @@
 #include "sale/SaleScreen.h"
 #include "stock/SerialRanges.h"
 #include "support/BenchDatabase.h"
+#include "support/BenchShop.h"
 #include "support/RatioReporter.h"
 
 #include <QApplication>
@@ -44,28 +45,10 @@ QString serialOf(qint64 itemNo) {
 }
 
 void fillShop(Db& db) {
+    addCounterShop(db);
     const char* rows[] = {
-        "INSERT INTO Parametres (DecimalDigits, BaseCurr) VALUES (2, 'XAF')",
-        "INSERT INTO PayMode VALUES ('CH', 'Cash')",
-        "INSERT INTO Currency (CurCode) VALUES ('XAF')",
         "INSERT INTO Products (ProdCode, TariffCode, TaxGroup, DayCateg, Serialized) VALUES "
         "('SIM', 'T1', 'G1', 'DC1', 'Y')",
-        "INSERT INTO Tariff_Head VALUES ('T1', 'Retail', 'PRODUCT')",
-        "INSERT INTO Tariff_Details VALUES ('T1', 1, 9, 100, 80), ('T1', 10, 99999, 90, 70)",
-        "INSERT INTO DayCateg VALUES ('DC1', 'Every day', 1, 1, 1, 1, 1, 1, 1)",
-        "INSERT INTO Tax (TaxCode, RateValue) VALUES ('VAT', 19.25), ('LOC', 2)",
-        "INSERT INTO TaxGroup_Det VALUES ('G1', 'VAT', 'ORIGIN', 19.25, 1), "
-        "('G1', 'LOC', 'TAXED', 2, 2)",
-        "INSERT INTO Warehouse VALUES ('W1', 'Counter')",
-        "INSERT INTO Bin (WH_Code, Bin_Code) VALUES ('W1', 'B1')",
-        "INSERT INTO Contract (ContNo, ContCateg, Description) VALUES "
-        "('SLR001', 'STAFF', 'Counter seller'), ('WALKIN', 'RETAIL', 'Walk-in customers')",
-        "INSERT INTO Client (Code, ContNo, FirstName, Address) VALUES "
-        "('CASH', 'WALKIN', 'Walk-in', 'Akwa')",
-        "INSERT INTO Sales_Transact (Numb, Description, SaleType, PayModCode) VALUES "
-        "(1, 'Cash Sale', 'CS', 'CH')",
-        "INSERT INTO Groups_Members VALUES ('QZK', 'CASHIERS')",
-        "INSERT INTO GroupsAuth_Trans VALUES ('CASHIERS', 'SALE', 1)",
         "INSERT INTO Stock VALUES ('SIM', 'W1', 'B1', 'AVAILABLE', 12000)",
         "INSERT INTO Stock_Move_Head (OperNo, MoveType, ContNo, To_WH, To_Bin) VALUES "
         "(500, 'WHS', 'SLR001', 'W1', 'B1'), (501, 'WHS', 'SLR001', 'W1', 'B1')",
@@ -74,12 +57,6 @@ void fillShop(Db& db) {
     };
     for (const char* sql : rows)
         db.exec(QString::fromLatin1(sql));
-    QVariantList band{QStringLiteral("DC1"), 1};
-    for (int h = 0; h < 24; ++h)
-        band << 1;
-    db.exec(QStringLiteral("INSERT INTO TimeBand VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            band);
     // Items: other products first, then the counter's run of SIM cards, delivered in two issues.
     db.transaction([&] {
         QVariantList binds;

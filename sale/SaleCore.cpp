@@ -573,14 +573,7 @@ bool SaleCore::addLine(const QString& quantityText, const QString& firstSerial) 
         return false;
     }
     // The lines hold the line just stored (recordLine): the totals follow them.
-    if (totalsFromLines(m_saleType)) {
-        const Totals t = totalsOf(m_lines, m_ctx.values().DecimalDigits);
-        m_gross = t.gross;
-        m_tax = t.tax;
-        m_discount = t.discount;
-        m_net = t.net;
-    }
-    computeFees();
+    totalsFollowLines();
     if (m_proforma)
         return true;
     // What is left of the product, and where its next line starts.
@@ -844,7 +837,12 @@ void SaleCore::reload() {
         }
         m_lines = lines;
     });
-    // The totals are those of the stored lines (amount-only sales keep the amount typed).
+    totalsFollowLines();
+}
+
+// The totals are those of the lines held (amount-only sales keep the amount typed); the fees
+// follow them.
+void SaleCore::totalsFollowLines() {
     if (totalsFromLines(m_saleType)) {
         const Totals t = totalsOf(m_lines, m_ctx.values().DecimalDigits);
         m_gross = t.gross;

@@ -214,6 +214,7 @@ private:
     bool giveBack();
     void rebuildTaxes(const QString& product);
     void computeFees();
+    void totalsFollowLines();
     void computeChange();
     bool refuse(const QString& text);
     QString amountText(double value) const;
