@@ -14,6 +14,7 @@
 #include "printing/DocumentDialogs.h"
 #include "refdata/NavigationTrees.h"
 #include "refdata/RefDataCache.h"
+#include "reports/SalesReportsWindow.h"
 #include "sale/AbandonedSales.h"
 #include "sale/SaleScreen.h"
 #include "stock/OperatorImport.h"
@@ -878,6 +879,12 @@ void TMainForm::HelpAbout1Execute() {
 void TMainForm::MStockReportsClick() {
     auto window = std::make_unique<TFStockReports>(m_ctx, this);
     window->exec();
+}
+
+// A new window for every display; "De&tails" opens the chosen sale in the sale window.
+void TMainForm::MSalesReportsClick() {
+    TFSalesReports window(m_ctx, this);
+    showModal(window);
 }
 
 void TMainForm::MCshSaleBillClick() {

@@ -88,7 +88,7 @@ protected:
     virtual void GoToNextSaleTrans();
     // Report windows of the menu.
     virtual void MStockReportsClick();
-    virtual void MSalesReportsClick() {}
+    virtual void MSalesReportsClick();
     // The day cash sales not billed yet, to bill them.
     virtual void MCshSaleBillClick();
     // Till build: builds the customer and product trees once the database is open.

@@ -1,5 +1,7 @@
 #include "AppContext.h"
 
+#include <csignal>
+
 #include "Messages.h"
 
 #include <QGuiApplication>
@@ -14,10 +16,16 @@ AppContext::AppContext(Options options)
     , m_lastOperationFile(options.lastOperationFile)
     , m_sleep(options.sleep ? options.sleep : [](int ms) { QThread::msleep(ms); })
     , m_reportOutput(options.reportOutput)
+    , m_killAt(options.killAt.isEmpty() ? qEnvironmentVariable("MERCANTO_KILL_AT") : options.killAt)
     , m_log(*this)
     , m_formats(*this) {}
 
 AppContext::~AppContext() = default;
+
+void AppContext::reached(const char* point) const {
+    if (!m_killAt.isEmpty() && m_killAt == QLatin1String(point))
+        ::raise(SIGKILL);
+}
 
 QSettings& AppContext::lastOperationRecord() {
     if (!m_lastOperation) {
@@ -52,8 +60,10 @@ void AppContext::reportFailure(const QString& location, int number, const std::e
         return;
     m_log.WriteErrorLog(location, failureMessage(e), QStringLiteral("1.0"), number,
                         QStringLiteral("Standard"));
-    if (auto* f = dynamic_cast<const Failure*>(&e); f && f->isOutage())
-        tellOutage(f->outageSource());
+    const auto* failure = dynamic_cast<const Failure*>(&e);
+    m_lastFailureOutage = failure && failure->isOutage();
+    if (m_lastFailureOutage)
+        tellOutage(failure->outageSource());
 }
 
 void AppContext::tellOutage(const std::shared_ptr<const ConnectionHealth>& source) {

@@ -47,6 +47,9 @@ public:
         // How the retry loops wait; tests replace it so that they do not sleep.
         std::function<void(int ms)> sleep;
         ReportOutput reportOutput;
+        // A named point at which the process kills itself (SIGKILL), for the crash tests; empty
+        // takes MERCANTO_KILL_AT from the environment, which is normally unset.
+        QString killAt;
     };
 
     explicit AppContext(Options options);
@@ -91,6 +94,9 @@ public:
     QSettings& lastOperationRecord();
     void sleep(int ms) const { m_sleep(ms); }
     ReportOutput& reportOutput() { return m_reportOutput; }
+    // Marks a named point of a unit of work ("after-head", "before-commit", ...); the process
+    // dies there, as in a power cut, when it was told to.
+    void reached(const char* point) const;
     // Windows call this when they open; the program installs how the login's rights apply
     // (nothing happens until it does).
     void applyWindowRights(QWidget* window) const {
@@ -123,6 +129,8 @@ public:
     // (Failure::isOutage) is also told to the user, once: the message shows the first time, and
     // again only after one of the failing connections has run a call successfully since.
     void reportFailure(const QString& location, int number, const std::exception& e);
+    // Whether the failure last reported was an outage, which the user has been told of.
+    bool lastFailureWasOutage() const { return m_lastFailureOutage; }
 
 private:
     void tellOutage(const std::shared_ptr<const ConnectionHealth>& source);
@@ -149,6 +157,7 @@ private:
     std::function<void(int)> m_sleep;
     std::unique_ptr<QSettings> m_lastOperation;
     ReportOutput m_reportOutput;
+    QString m_killAt;
     std::function<void(QWidget*)> m_windowRights;
     ErrorLog m_log;
     ValueFormats m_formats;
@@ -163,6 +172,7 @@ private:
         quint64 successes = 0;
     };
     std::vector<ToldOutage> m_outageTold;
+    bool m_lastFailureOutage = false;
 };
 
 template <class T, class F>

@@ -91,21 +91,42 @@ QString Cipher::elementText(const QByteArray& enciphered) {
     return out;
 }
 
-QString Cipher::decipherConfigValue(const QString& elementText) {
-    const QByteArray plain = decodeStr(elementBytes(elementText), kConfigKey());
+namespace {
+
+// Deciphered bytes as text: UTF-8 when they are valid UTF-8, otherwise Windows-1252.
+QString textOf(const QByteArray& plain) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(plain);
     if (!utf8.hasError())
         return text;
     QString ansi;
     for (char b : plain)
-        ansi += ansiChar(static_cast<unsigned char>(b));
+        ansi += Cipher::ansiChar(static_cast<unsigned char>(b));
     return ansi;
+}
+
+} // namespace
+
+QString Cipher::decipherConfigValue(const QString& elementText) {
+    return textOf(decodeStr(elementBytes(elementText), kConfigKey()));
 }
 
 void Cipher::writeElementText(QDomDocument& doc, QDomElement& element, const QString& text) {
     if (text.isEmpty())
         return;
+    // XML holds no other control character, even as a reference, and no half surrogate pair:
+    // written, they would leave a file that no longer reads.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i; // a whole character beyond 16 bits
+            continue;
+        }
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || QChar::isSurrogate(c) ||
+            c >= 0xFFFE)
+            throw Failure(QStringLiteral("The value cannot be written in the configuration file "
+                                         "(it holds a control character or half a character)"));
+    }
     if (!text.trimmed().isEmpty() &&
         std::none_of(text.begin(), text.end(), [](QChar c) { return c == QChar(0xA0); })) {
         element.appendChild(doc.createTextNode(text));
@@ -117,14 +138,19 @@ void Cipher::writeElementText(QDomDocument& doc, QDomElement& element, const QSt
 }
 
 QString Cipher::encipherConfigValue(const QString& plain) {
+    // Windows-1252 bytes when every character has one and the reader takes them back as the
+    // same text (it tries UTF-8 first, and "Ã©" in Windows-1252 is "é" in UTF-8); else UTF-8.
     QByteArray bytes;
     for (QChar c : plain) {
         const int b = ansiByte(c);
-        if (b < 0) {
-            bytes = plain.toUtf8();
+        if (b < 0)
             break;
-        }
         bytes += static_cast<char>(b);
     }
+    if (bytes.size() != plain.size() || textOf(bytes) != plain)
+        bytes = plain.toUtf8();
+    if (textOf(bytes) != plain) // half a surrogate pair
+        throw Failure(QStringLiteral("The value cannot be written in the configuration file "
+                                     "(it is not valid text)"));
     return elementText(encodeStr(bytes, kConfigKey()));
 }

@@ -353,6 +353,26 @@ const char* const kTexts[] = {
     // The day cash sale billing window
     QT_TRANSLATE_NOOP("Messages", "Billable"),
     QT_TRANSLATE_NOOP("Messages", "Bill the selected sales"),
+    // The sale window
+    QT_TRANSLATE_NOOP("Messages", "&New"),
+    QT_TRANSLATE_NOOP("Messages", "&Edit"),
+    QT_TRANSLATE_NOOP("Messages", "De&lete"),
+    QT_TRANSLATE_NOOP("Messages", "Prior"),
+    QT_TRANSLATE_NOOP("Messages", "Next"),
+    // The sales reports window
+    QT_TRANSLATE_NOOP("Messages", "&Delete"),
+    QT_TRANSLATE_NOOP("Messages", "De&tails"),
+    QT_TRANSLATE_NOOP("Messages", "Export"),
+    QT_TRANSLATE_NOOP("Messages", "Write the list to a CSV file"),
+    QT_TRANSLATE_NOOP("Messages", "CSV files (*.csv)"),
+    QT_TRANSLATE_NOOP("Messages", "%1 rows written to %2"),
+    QT_TRANSLATE_NOOP("Messages", "The list could not be written to %1 (%2): choose another "
+                                  "folder or file name."),
+    QT_TRANSLATE_NOOP("Messages", "Reading the list..."),
+    QT_TRANSLATE_NOOP("Messages", "Reading the list: %1 rows so far."),
+    QT_TRANSLATE_NOOP("Messages", "Cancel"),
+    QT_TRANSLATE_NOOP("Messages", "Query cancelled: the list was not read. Narrow the search "
+                                  "or the period, then query again."),
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == Count, "one text per identifier");
 

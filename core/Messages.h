@@ -337,6 +337,24 @@ enum Id : int {
     // The day cash sale billing window
     Billable,
     BillSelectedSales,
+    // The sale window
+    NewButton,
+    EditButton,
+    DeleteButton,
+    PriorRecord,
+    NextRecord,
+    // The sales reports window
+    DeleteSale,
+    DetailsButton,
+    Export,
+    ExportHint,
+    CsvFiles,
+    ExportWritten,
+    ExportFailed,
+    ReadingListStarted,
+    ReadingList,
+    CancelPlain,
+    QueryCancelled,
     Count
 };
 

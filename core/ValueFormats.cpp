@@ -311,6 +311,24 @@ QDate ValueFormats::getLocalDate(const QString& ISODate) {
     });
 }
 
+QString ValueFormats::columnText(const QString& text, int characters) {
+    QString kept;
+    int count = 0;
+    for (qsizetype i = 0; i < text.size() && count < characters; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+        } else if (!c.isSurrogate()) {
+            kept += c;
+        } else {
+            continue; // half a character: no character at all
+        }
+        ++count;
+    }
+    return kept;
+}
+
 QString ValueFormats::FormatShortDate(const QDate& date) const {
     return date.toString(m_ctx.regional().shortDateFormat);
 }

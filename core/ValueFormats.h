@@ -49,6 +49,10 @@ public:
     static double roundTo(double value, int digits);
     // General notation with up to 15 significant digits and a point; empty for NaN or infinity.
     static QString generalText(double value);
+    // A text as a column of that many characters keeps it: cut after the last whole character
+    // that fits (a character of two UTF-16 units is never split), without the half character a
+    // field limited in UTF-16 units may have left.
+    static QString columnText(const QString& text, int characters);
 
 private:
     AppContext& m_ctx;

@@ -2,8 +2,14 @@
 
 #include <QRegularExpression>
 
+#include <memory>
+
 namespace Schema {
 namespace {
+
+// The bounds of the upgrade's own server connection: long enough to build an index over the
+// largest table.
+constexpr int kIndexBuildMs = 10 * 60 * 1000;
 
 // Column types: int, bigint, text(n), memo, money (a double), date. Constraints follow the
 // column list as written. Where a table is filled by an insert that names no columns, the
@@ -257,15 +263,19 @@ const TableDef kMain[] = {
      "Valid_Status text(10), Paymt_Status text(10), DueDate date, Note text(255), "
      "PUserLogin text(20)",
      "primary key (InvoiceNo)",
+     // The sales reports ask for a period, alone or with a contract or a sales agent (whose
+     // period figures the amount limits read as well).
      {"invoice_head_saleref: SaleRef", "invoice_head_customer: ContNo, ClientCode",
-      "invoice_head_date: InvoiceDate"}},
+      "invoice_head_date: InvoiceDate", "invoice_head_contract_date: ContNo, InvoiceDate",
+      "invoice_head_login_date: UserLogin, InvoiceDate"}},
     {"INVOICE_DET",
      "SaleRef int not null, ProductCode text(20), UnitPrice money, ProdStatus text(10), "
      "Quantity int, FstSerialNo text(30), GrossAmount money, TaxGroup text(10), "
      "TaxAmount money, DiscCode text(10), DiscMode text(10), Discount money, DiscAmount money, "
      "NetAmount money, BillCode text(10)",
      nullptr,
-     {"invoice_det_saleref: SaleRef"}},
+     // The sales statement of one product.
+     {"invoice_det_saleref: SaleRef", "invoice_det_product: ProductCode, SaleRef"}},
     {"INVOICE_SN",
      "SaleRef int not null, ProductCode text(20), UnitPrice money, SNRangeCode int, "
      "ProdStatus text(10), FstItemNo int, FstSerialNo text(30), Quantity int, LastItemNo int, "
@@ -285,7 +295,9 @@ const TableDef kMain[] = {
      "DiscAmount money, NetAmount money, PaidAmount money, Valid_Status text(10), Paid text(3), "
      "Delivered text(3), Billed text(3), Note text(255), InvoiceNo int",
      "primary key (SaleRef)",
-     {"daycshsale_head_customer: ContNo, ClientCode", "daycshsale_head_date: SaleDate"}},
+     // The sales not billed yet, of a period: the cash sale list, the billing, the amount limits.
+     {"daycshsale_head_customer: ContNo, ClientCode", "daycshsale_head_date: SaleDate",
+      "daycshsale_head_billed_date: Billed, SaleDate"}},
     {"DAYCSHSALE_DET",
      "SaleDate date, SaleRef int not null, ProductCode text(20), UnitPrice money, "
      "ProdStatus text(10), Quantity int, FstSerialNo text(30), GrossAmount money, "
@@ -307,7 +319,9 @@ const TableDef kMain[] = {
      "TaxAmount money, DiscAmount money, NetAmount money, PaidAmount money, "
      "Valid_Status text(10), Paid text(3), Delivered text(3), Billed text(3), Note text(255)",
      "primary key (SaleRef)",
-     {"cashsales_head_invoice: InvoiceNo"}},
+     // The billed cash sale list: a period, alone or with a contract.
+     {"cashsales_head_invoice: InvoiceNo", "cashsales_head_date: SaleDate",
+      "cashsales_head_contract_date: ContNo, SaleDate"}},
     {"CASHSALES_DET",
      "SaleRef int not null, ProductCode text(20), UnitPrice money, ProdStatus text(10), "
      "Quantity int, FstSerialNo text(30), GrossAmount money, TaxGroup text(10), "
@@ -415,6 +429,14 @@ QString columnSql(const QString& column, DbKind kind) {
     return name + QLatin1Char(' ') + sqlType + m.captured(4).toUpper();
 }
 
+// The name of an index written "name: col, col" or "unique name: col, col".
+QString indexName(const char* index) {
+    QString def = QString::fromLatin1(index);
+    if (def.startsWith(QLatin1String("unique ")))
+        def = def.mid(7);
+    return def.section(QLatin1Char(':'), 0, 0).trimmed();
+}
+
 QStringList statementsOf(const TableDef* begin, const TableDef* end, DbKind kind) {
     QStringList out;
     for (const TableDef* t = begin; t != end; ++t) {
@@ -431,13 +453,37 @@ QStringList statementsOf(const TableDef* begin, const TableDef* end, DbKind kind
             if (unique)
                 def = def.mid(7);
             out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                       .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                            def.section(QLatin1Char(':'), 0, 0).trimmed(),
+                       .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(index),
                             QString::fromLatin1(t->name),
                             def.section(QLatin1Char(':'), 1).trimmed());
         }
     }
     return out;
+}
+
+// How many of the named tables and indexes (lower case) the database has where it creates them.
+int existingObjects(Db& db, const QStringList& names) {
+    QStringList marks;
+    QVariantList binds;
+    for (const QString& name : names) {
+        marks << QStringLiteral("?");
+        binds << name;
+    }
+    const QString in = marks.join(QStringLiteral(", "));
+    if (db.kind() == DbKind::Sqlite)
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type IN (?, ?) AND "
+                                   "lower(name) IN (") +
+                        in + QLatin1Char(')'),
+                    QVariantList{QStringLiteral("table"), QStringLiteral("index")} + binds)
+            .toInt();
+    return db
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                               "c.relnamespace WHERE n.nspname = current_schema() AND c.relkind "
+                               "IN (?, ?) AND c.relname IN (") +
+                    in + QLatin1Char(')'),
+                QVariantList{QStringLiteral("r"), QStringLiteral("i")} + binds)
+        .toInt();
 }
 
 } // namespace
@@ -458,25 +504,46 @@ QStringList mainTables() {
 }
 
 void upgrade(Db& db) {
-    // The newest table: a database that has it has every other one.
-    try {
-        db.exists(QStringLiteral("SELECT 1 FROM OPEN_SALES WHERE 1 = 0"));
+    // One probe: a database that has every table and index of the schema is left as it is.
+    QStringList names;
+    for (const TableDef& t : kMain) {
+        names << QString::fromLatin1(t.name).toLower();
+        for (const char* index : t.indexes)
+            names << indexName(index).toLower();
+    }
+    if (existingObjects(db, names) == names.size())
         return;
-    } catch (const DbError& e) {
-        if (e.isOutage())
-            throw;
-    }
-    QStringList statements;
+    QStringList tables;
+    QStringList indexes;
     for (QString sql : mainStatements(db.kind())) {
-        if (sql.startsWith(QLatin1String("CREATE TABLE ")))
-            sql.insert(13, QLatin1String("IF NOT EXISTS "));
-        else if (sql.startsWith(QLatin1String("CREATE INDEX ")))
-            sql.insert(13, QLatin1String("IF NOT EXISTS "));
-        else if (sql.startsWith(QLatin1String("CREATE UNIQUE INDEX ")))
-            sql.insert(20, QLatin1String("IF NOT EXISTS "));
-        statements << sql;
+        if (sql.startsWith(QLatin1String("CREATE TABLE "))) {
+            tables << sql.insert(13, QLatin1String("IF NOT EXISTS "));
+        } else if (sql.startsWith(QLatin1String("CREATE INDEX "))) {
+            indexes << sql.insert(13, QLatin1String("IF NOT EXISTS "));
+        } else if (sql.startsWith(QLatin1String("CREATE UNIQUE INDEX "))) {
+            indexes << sql.insert(20, QLatin1String("IF NOT EXISTS "));
+        }
     }
-    create(db, statements);
+    // Building an index over a large table takes longer than the bounds of an ordinary statement
+    // allow on a server: there the upgrade has a connection of its own with wider bounds.
+    std::unique_ptr<Db> own;
+    if (db.kind() == DbKind::Postgres) {
+        ConnectionSpec spec = db.spec();
+        spec.statementTimeoutMs = spec.callTimeoutMs = spec.unitTimeoutMs = kIndexBuildMs;
+        own = std::make_unique<Db>(spec);
+    }
+    Db& target = own ? *own : db;
+    create(target, tables);
+    // Each index is committed on its own, so that a table is closed to writes only while its own
+    // index is built. Another workstation upgrading at the same moment may make one first.
+    for (const QString& sql : indexes) {
+        try {
+            target.exec(sql);
+        } catch (const DbError& e) {
+            if (!e.isUniqueViolation())
+                throw;
+        }
+    }
 }
 
 void create(Db& db, const QStringList& statements) {

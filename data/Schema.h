@@ -16,9 +16,11 @@ QStringList operatorStockStatements(DbKind kind);
 // The names of every table of the main database, in creation order.
 QStringList mainTables();
 
-// Brings a database made by an earlier version up to date: creates the tables and indexes of
-// the main database that it lacks, in one transaction; a database already up to date is left
-// as it is (one probe). Throws on failure (a login without the right to create tables).
+// Brings a database made by an earlier version up to date: creates the tables of the main
+// database that it lacks, in one transaction, then each index it lacks, committed one by one (on
+// PostgreSQL over a connection of its own, whose bounds allow building an index over a large
+// table). A database already up to date is left as it is (one probe of the catalog). Runs
+// outside any transaction of db. Throws on failure (a login without the right to create tables).
 void upgrade(Db& db);
 
 // Runs the statements in one transaction.

@@ -13,6 +13,8 @@
 #include "core/ValueFormats.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
+#include "data/ReferenceLists.h"
+#include "payments/AccountFigures.h"
 #include "payments/AdvancesAndNotes.h"
 #include "payments/CollectionFees.h"
 #include "payments/Payments.h"
@@ -144,6 +146,7 @@ void SaleCore::clear() {
     m_delivered.clear();
     m_currency.clear();
     m_billNow = false;
+    m_saleDate = QDate();
     m_saved = Saved();
     m_stockIssue.clear();
     m_stockIssueLocked = false;
@@ -215,6 +218,8 @@ void SaleCore::restoreLastSellerAndCustomer() {
             }
             setPaydesk(saler.Paydesk);
         }
+        if (!m_remembersCustomer)
+            return;
         if (!client.ContractCode.trimmed().isEmpty() && setCustomer(client.ContractCode))
             setClient(client.Code.trimmed().isEmpty() ? m_client : client.Code);
         if (!client.SaleTransact.trimmed().isEmpty())
@@ -241,7 +246,7 @@ bool SaleCore::cancel(bool ask) {
                                        UserPrompt::Buttons::YesCancel))
         return false;
     if (!giveBack())
-        return refuse(Msg::text(Msg::SaleGiveBackFailed));
+        return m_ctx.lastFailureWasOutage() ? false : refuse(Msg::text(Msg::SaleGiveBackFailed));
     clear();
     return true;
 }
@@ -254,7 +259,7 @@ bool SaleCore::leave() {
             Msg::text(Msg::LeaveOpenSaleQuestion).arg(m_transId).arg(m_lines.size())))
         return false;
     if (!giveBack())
-        return refuse(Msg::text(Msg::SaleGiveBackFailed));
+        return m_ctx.lastFailureWasOutage() ? false : refuse(Msg::text(Msg::SaleGiveBackFailed));
     clear();
     return true;
 }
@@ -284,10 +289,12 @@ bool SaleCore::setSeller(const QString& contract) {
         if (code.isEmpty() || !lookups.GetContractDescription(code, description)) {
             m_ctx.prompt().message(Msg::text(Msg::UnknowContractCode));
             m_seller.clear();
+            m_sellerName.clear();
             return;
         }
         known = true;
         m_seller = code;
+        m_sellerName = description;
         m_warehouse.clear();
         m_bin.clear();
         m_bins.clear();
@@ -471,7 +478,8 @@ bool SaleCore::chooseTransfer(const QString& transfer) {
                            "Stock_Move_Det.ProductCode, Stock_Move_Det.Quantity, "
                            "Stock_Move_Det.QtySelected, Stock_Move_Det.QtyDeclared, "
                            "Stock_Move_Det.QtyReturned, Stock_Move_Det.TariffCode, "
-                           "Stock_Move_Det.TaxGroup FROM Stock_Move_Head, Stock_Move_Det WHERE "
+                           "Stock_Move_Det.TaxGroup, Stock_Move_Det.DiscCode FROM Stock_Move_Head, "
+                           "Stock_Move_Det WHERE "
                            "Stock_Move_Head.OperNo = ? AND Stock_Move_Head.OperNo = "
                            "Stock_Move_Det.OperNo ORDER BY Stock_Move_Det.ProductCode"),
             {issue});
@@ -493,6 +501,7 @@ bool SaleCore::chooseTransfer(const QString& transfer) {
             t.returned = q.value(6).toDouble();
             t.tariff = q.value(7).toString();
             t.taxGroup = q.value(8).toString();
+            t.discCode = q.value(9).toString();
             m_transfer << t;
         }
         if (m_claim)
@@ -653,7 +662,7 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
                         {m_transId, product});
             if (!Taxes(m_ctx).ValoriseStockIssueLine(m_transId, lineQuantity, product, unitPrice,
                                                      m_customer, m_client, m_product.taxGroup,
-                                                     QString(), value))
+                                                     m_product.discCode, value))
                 throw LineAbandoned{};
             StockMovements::SaleLine line;
             line.ProductCode = product;
@@ -661,6 +670,8 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
             line.FstSerialNo = firstSerial;
             line.TariffCode = m_product.tariff;
             line.TaxGroup = m_product.taxGroup;
+            line.DiscCode = m_product.discCode;
+            line.BillCode = m_product.billCode;
             line.DiscMode = value.DiscMode;
             line.Quantity = lineQuantity;
             line.UnitPrice = unitPrice;
@@ -717,6 +728,7 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
     } catch (const LineAbandoned&) {
         return false;
     }
+    m_ctx.reached("after-reservation");
     // The line just stored joins the lines read before it, unless they must be read again.
     if (!placeStoredLine(m_lines, stored, merged, linesBefore, linesAhead))
         reload();
@@ -929,6 +941,11 @@ void SaleCore::paidAmountLeft() {
 // ---------------------------------------------------------------------------------------------
 // Recording
 
+void SaleCore::setNote(const QString& note) {
+    constexpr int kNoteLength = 255; // the Note column of the heads and of the payments
+    m_note = ValueFormats::columnText(note, kNoteLength);
+}
+
 bool SaleCore::SaleCorrect() const {
     // Notes and deposits are amounts: they take no product lines.
     if (m_saleType == Code::Deposit || m_saleType == Code::DebitNote ||
@@ -946,6 +963,8 @@ double SaleCore::appliedAmount(double handed, double fees) const {
 }
 
 QDate SaleCore::recordingDay() const {
+    if (m_saleDate.isValid())
+        return m_saleDate;
     const QDate session = m_ctx.values().SessionDate;
     return session.isValid() ? session : m_ctx.clock().today();
 }
@@ -981,8 +1000,11 @@ bool SaleCore::validate() {
     const double applied = appliedAmount(handed, fees);
     const double change = m_change > 0 ? m_change : 0.0;
     const bool paydesk = !m_paydesk.isEmpty();
-    const QString validStatus =
-        AccessControl(m_ctx).UserCanValidateOper(saleType, v.CurrentUserLogin, m_net);
+    // Read in the unit that records the sale: a server that stops answering is waited for once,
+    // not once for each of the limits.
+    const auto validStatus = [&] {
+        return AccessControl(m_ctx).UserCanValidateOper(saleType, v.CurrentUserLogin, m_net);
+    };
     m_recordedRef = transId;
     m_recordedInvoice = -1;
     m_recordedReceipt = 0;
@@ -995,14 +1017,15 @@ bool SaleCore::validate() {
         int receipt = 0;
         if (saleType == Code::Deposit)
             AdvancesAndNotes(m_ctx).SaveDepositInvoice(transId, saleType, m_customer, ok, invoice,
-                                                       applied, m_net, validStatus, m_payMode, day,
-                                                       QString(), m_client);
+                                                       applied, m_net, validStatus(), m_payMode,
+                                                       day, QString(), m_client);
         else
             ok = AdvancesAndNotes(m_ctx).SaveCreditDebitNote(
-                saleType, m_customer, m_client, applied, m_net, invoice, transId, validStatus,
+                saleType, m_customer, m_client, applied, m_net, invoice, transId, validStatus(),
                 currency, m_note, m_payMode, day, receipt);
         if (!ok) {
-            m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
+            if (!m_ctx.lastFailureWasOutage())
+                m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
             return false;
         }
         m_recordedInvoice = invoice;
@@ -1037,10 +1060,11 @@ bool SaleCore::validate() {
                 QString invoiceType;
                 heads.SaveNewInvoice(transId, invoiceNo, saleType, ok, invoiceType, false,
                                      QString(), Code::Receivable, m_delivered, m_note, 0, m_net,
-                                     m_discount, m_tax, m_gross, validStatus, m_payMode, day,
+                                     m_discount, m_tax, m_gross, validStatus(), m_payMode, day,
                                      QString(), m_client, m_customer);
                 if (!ok)
                     throw Failure(QStringLiteral("The head of sale %1 was not written").arg(transId));
+                m_ctx.reached("after-head");
                 if (!m_proforma) {
                     if (!paydesk) {
                         // The sale is recorded without its payment.
@@ -1096,11 +1120,14 @@ bool SaleCore::validate() {
                 if (!m_proforma && !Numbering(m_ctx).DeleteSaleTempTablesRecords(transId))
                     throw Failure(
                         QStringLiteral("The temporary rows of sale %1 were not removed").arg(transId));
+                m_ctx.reached("before-commit");
             });
         });
     }
     if (!recorded) {
-        m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
+        // A database out of reach has been told, with the sale kept: nothing more to say.
+        if (!m_ctx.lastFailureWasOutage())
+            m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
         return false;
     }
     m_recordedInvoice = invoiceNo;
@@ -1110,6 +1137,7 @@ bool SaleCore::validate() {
     const QString client = m_client;
     const bool proforma = m_proforma;
     rememberSellerAndCustomer();
+    m_ctx.reached("before-print");
     // The documents, from what was recorded.
     Documents documents(m_ctx);
     if (bill)
@@ -1136,6 +1164,8 @@ void SaleCore::rememberSellerAndCustomer() {
         ParamsFile params(m_ctx);
         LastSaler saler{m_ctx.values().CurrentUserLogin, m_seller, m_warehouse, m_paydesk, m_bin};
         params.SaveLastSalerInfos(saler);
+        if (!m_remembersCustomer)
+            return;
         LastClient client{m_customer, m_client, m_transaction};
         params.SaveLastClientInfos(client);
     });
@@ -1307,7 +1337,9 @@ bool SaleCore::recordOnDisplayed() {
         });
     }
     if (!recorded) {
-        m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
+        // A database out of reach has been told, with the sale kept: nothing more to say.
+        if (!m_ctx.lastFailureWasOutage())
+            m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
         return false;
     }
     m_recordedRef = ref;
@@ -1317,4 +1349,53 @@ bool SaleCore::recordOnDisplayed() {
         Documents(m_ctx).PrintReceipt(receipt);
     clear();
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the sale window adds
+
+void SaleCore::chooseLineCodes(const QString& taxGroup, const QString& discCode,
+                               const QString& billCode) {
+    // No code is a null text: the line is valued without looking a discount up.
+    const auto code = [](const QString& text) {
+        const QString trimmed = text.trimmed();
+        return trimmed.isEmpty() ? QString() : trimmed;
+    };
+    if (!code(taxGroup).isNull())
+        m_product.taxGroup = code(taxGroup);
+    m_product.discCode = code(discCode);
+    m_product.billCode = code(billCode);
+}
+
+QString SaleCore::productBillCode(const QString& product) {
+    const QString code = product.trimmed();
+    return code.isEmpty() ? QString() : Pricing(m_ctx).GetProductBillCode(code);
+}
+
+std::optional<double> SaleCore::customerBalance(const QString& client) {
+    if (!m_customerKnown)
+        return std::nullopt;
+    QString level;
+    Payments(m_ctx).getPaymentLevel(m_customer, client.trimmed(), QString(), level);
+    if (level.isEmpty())
+        return std::nullopt;
+    return AccountFigures(m_ctx).GetOwnerBalance(m_customer, client.trimmed(), QString(), level);
+}
+
+SaleCore::Choices SaleCore::choices() {
+    Choices c;
+    SaleLookups lookups(m_ctx);
+    ReferenceLists lists(m_ctx);
+    const auto codes = [&](const char* sql, const char* column) {
+        return lists.FillComboWithDataSet(QLatin1String(sql), {}, QLatin1String(column));
+    };
+    c.transactions = lookups.transactionList();
+    c.products = lookups.productList();
+    c.tariffs = lookups.tariffList();
+    c.taxGroups = lists.FillTaxGroupCombo(QStringLiteral("PRODUCT"));
+    c.discounts = codes("SELECT DiscCode FROM Discount ORDER BY 1", "DiscCode");
+    c.billCodes = codes("SELECT BillCode FROM BillCode ORDER BY 1", "BillCode");
+    c.payModes = codes("SELECT PayModeCode FROM PayMode ORDER BY 1", "PayModeCode");
+    c.currencies = codes("SELECT CurCode FROM Currency ORDER BY 1", "CurCode");
+    return c;
 }

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 class AppContext;
 class SaleClaim;
@@ -42,6 +43,7 @@ public:
         double returned = 0;
         QString tariff;
         QString taxGroup;
+        QString discCode;
         double available() const { return quantity - (declared + selected + returned); }
     };
     // What the screen shows of the product being entered.
@@ -55,6 +57,9 @@ public:
         double available = 0;
         QString firstSerial;
         QString stockMessage; // "No Stock available for this item !" when there is none
+        // The codes its next line is stored with (chooseLineCodes); none unless chosen.
+        QString discCode;
+        QString billCode;
     };
 
     // Where the sale's log lines say they come from ("TMainForm", "TFSales").
@@ -116,7 +121,8 @@ public:
     void paidAmountLeft();
 
     // Recording --------------------------------------------------------------------------------
-    void setNote(const QString& note) { m_note = note; }
+    // Kept to the size of the note column, whole characters.
+    void setNote(const QString& note);
     // "YES" or "NO" (stored codes); empty for sales that are not delivered over the counter.
     void setDelivered(const QString& code) { m_delivered = code; }
     // A cash sale billed at once, in its recording.
@@ -160,6 +166,34 @@ public:
     int recordedInvoiceNo() const { return m_recordedInvoice; }
     int recordedReceiptNo() const { return m_recordedReceipt; }
 
+    // What the sale window adds -------------------------------------------------------------------
+    // Whether a new sale restores, and a recorded one remembers, the workstation's last customer
+    // and transaction besides its seller. The sale tab does; the sale window keeps the seller only.
+    void setRemembersCustomer(bool remembers) { m_remembersCustomer = remembers; }
+    // The day the sale is recorded under, its payment with it; an invalid date (the default, and
+    // after every start or look-up) is the session's day.
+    void setSaleDate(const QDate& day) { m_saleDate = day; }
+    // The tax group, discount code and bill code of the next lines of the product shown, as the
+    // screen chose them: an empty tax group keeps the product's, an empty code means none.
+    void chooseLineCodes(const QString& taxGroup, const QString& discCode, const QString& billCode);
+    // The bill code of a product, from its catalogue row.
+    QString productBillCode(const QString& product);
+    // What the customer owes: the whole account of the sale's contract, or the account of one of
+    // its customer codes. No value when it could not be read (logged), never a made-up zero.
+    std::optional<double> customerBalance(const QString& client = {});
+    // The codes a sale screen offers in its lists.
+    struct Choices {
+        QStringList transactions; // descriptions
+        QStringList products;
+        QStringList tariffs;
+        QStringList taxGroups; // of products
+        QStringList discounts;
+        QStringList billCodes;
+        QStringList payModes;
+        QStringList currencies;
+    };
+    Choices choices();
+
     // State -------------------------------------------------------------------------------------
     int TransID() const { return m_transId; }
     const QString& SaleMode() const { return m_mode; }
@@ -174,6 +208,7 @@ public:
     bool stockIssueLocked() const { return m_stockIssueLocked; }
 
     const QString& seller() const { return m_seller; }
+    const QString& sellerName() const { return m_sellerName; } // the contract's description
     const QString& warehouse() const { return m_warehouse; }
     const QString& bin() const { return m_bin; }
     const QStringList& bins() const { return m_bins; }
@@ -242,6 +277,8 @@ private:
     QString m_delivered;
     QString m_currency;
     bool m_billNow = false;
+    bool m_remembersCustomer = true;
+    QDate m_saleDate;
     Saved m_saved;
     bool recordOnDisplayed();
     double appliedAmount(double handed, double fees) const;
@@ -256,6 +293,7 @@ private:
     bool m_stockIssueLocked = false;
 
     QString m_seller;
+    QString m_sellerName;
     QString m_warehouse;
     QString m_bin;
     QStringList m_bins;

@@ -43,32 +43,12 @@ enum LineColumn {
     LColumnCount
 };
 
-// Re-entry guard: a second click or a focus change while an operation runs does nothing.
-class Busy {
-public:
-    explicit Busy(bool& flag)
-        : m_flag(flag)
-        , m_entered(!flag) {
-        m_flag = true;
-    }
-    ~Busy() {
-        if (m_entered)
-            m_flag = false;
-    }
-    bool entered() const { return m_entered; }
-
-private:
-    bool& m_flag;
-    bool m_entered;
-};
-
-QStandardItem* cell(const QString& text, const QVariant& value, bool number) {
-    auto* item = new QStandardItem(text);
-    item->setData(value, Qt::UserRole);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
+// What the tab's line grid shows, column by column.
+const QVector<SaleDisplay::Column> kLineColumns = {
+    SaleDisplay::Column::Product,     SaleDisplay::Column::UnitPrice, SaleDisplay::Column::Quantity,
+    SaleDisplay::Column::FirstSerial, SaleDisplay::Column::Gross,     SaleDisplay::Column::TaxGroup,
+    SaleDisplay::Column::Tax,         SaleDisplay::Column::DiscCode,  SaleDisplay::Column::Discount,
+    SaleDisplay::Column::Net};
 
 void rightAligned(std::initializer_list<QLineEdit*> fields) {
     for (QLineEdit* e : fields)
@@ -89,7 +69,8 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     , m_ctx(ctx)
     , m_tab(tab)
     , m_host(std::move(host))
-    , m_sale(ctx, m_host.className) {
+    , m_sale(ctx, m_host.className)
+    , m_display(ctx) {
     showModal = [](QDialog& d) { d.exec(); };
     m_gbCustomer = find<QWidget>("GbCustomer");
     m_seller = m_tab->findChild<QLineEdit*>(QStringLiteral("EdSalerLogin"));
@@ -136,6 +117,8 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     m_paidAmount = find<QLineEdit>("EdPaidAmount");
     m_change = find<QLineEdit>("EdChange");
     m_delivered = find<QComboBox>("CBDelivered");
+    m_totals = {m_grossAmt, m_taxAmount,   m_discAmount, m_netToPay,
+                m_balance,  m_collectFees, m_change};
 
     // The grids keep the titled models the window gave them.
     m_lines = qobject_cast<QStandardItemModel*>(m_lineGrid->model());
@@ -223,16 +206,11 @@ QString SaleScreen::text(const QComboBox* c) const {
 }
 
 QString SaleScreen::money(double value) const {
-    return ValueFormats::amountText(value, m_ctx.values().DecimalDigits,
-                                    m_ctx.regional().decimalSeparator,
-                                    m_ctx.regional().groupSeparator);
+    return m_display.money(value);
 }
 
 double SaleScreen::amountOf(const QString& text) const {
-    double value = 0;
-    ValueFormats::parseAmount(text, m_ctx.regional().decimalSeparator,
-                              m_ctx.regional().groupSeparator, value);
-    return value;
+    return m_display.amountOf(text);
 }
 
 void SaleScreen::showStockMessage(const QString& text) {
@@ -243,7 +221,7 @@ void SaleScreen::showStockMessage(const QString& text) {
 }
 
 int SaleScreen::currentRow() const {
-    return m_lines->rowCount() == 0 ? -1 : std::max(m_lineGrid->currentIndex().row(), 0);
+    return SaleDisplay::currentRow(m_lineGrid, m_lines);
 }
 
 bool SaleScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -319,7 +297,7 @@ void SaleScreen::fillLists() {
 
 void SaleScreen::SetNewSale() {
     m_ctx.guardedVoid(at("SetNewSale"), 0, [&] {
-        Busy busy(m_busy);
+        SaleBusy busy(m_busy);
         if (!busy.entered() || !m_sale.leave())
             return;
         InitSale();
@@ -502,26 +480,12 @@ void SaleScreen::DisplaySaleDetail() {
 }
 
 void SaleScreen::showLines() {
-    m_lines->removeRows(0, m_lines->rowCount());
-    for (const SaleCore::Line& l : m_sale.lines()) {
-        m_lines->appendRow(
-            {cell(l.product, l.product, false), cell(money(l.unitPrice), l.unitPrice, true),
-             cell(QString::number(l.quantity), l.quantity, true),
-             cell(l.firstSerial, l.firstSerial, false), cell(money(l.gross), l.gross, true),
-             cell(l.taxGroup, l.taxGroup, false), cell(money(l.tax), l.tax, true),
-             cell(l.discCode, l.discCode, false), cell(money(l.discount), l.discount, true),
-             cell(money(l.net), l.net, true)});
-    }
-    // The newest line is the one selected.
-    const int row = m_sale.lastLineRow();
-    if (row >= 0)
-        m_lineGrid->setCurrentIndex(m_lines->index(row, 0));
-    m_lineGrid->resizeColumnsToContents();
+    m_display.showLines(m_sale, m_lineGrid, m_lines, kLineColumns);
 }
 
 void SaleScreen::ProcessSaleCancel() {
     m_ctx.guardedVoid(at("ProcessSaleCancel"), 0, [&] {
-        Busy busy(m_busy);
+        SaleBusy busy(m_busy);
         if (!busy.entered() || !m_sale.cancel())
             return;
         InitSale();
@@ -538,7 +502,7 @@ void SaleScreen::ProcessSaleCancel() {
 void SaleScreen::BtnSaleValidClick() {
     bool recorded = false;
     m_ctx.guardedVoid(at("BtnSaleValidClick"), 0, [&] {
-        Busy busy(m_busy);
+        SaleBusy busy(m_busy);
         if (!busy.entered())
             return;
         m_sale.setPaidAmount(amountOf(m_paidAmount->text()));
@@ -590,7 +554,7 @@ void SaleScreen::EdSaleRefExit() {
         return;
     m_shownRef = typed;
     m_ctx.guardedVoid(at("EdSaleRefExit"), 0, [&] {
-        Busy busy(m_busy);
+        SaleBusy busy(m_busy);
         if (!busy.entered())
             return;
         m_sale.lookUp(typed);
@@ -663,14 +627,7 @@ void SaleScreen::CbStockIssueChange() {
 }
 
 void SaleScreen::showTransfer() {
-    m_transfer->removeRows(0, m_transfer->rowCount());
-    for (const SaleCore::TransferLine& t : m_sale.transferLines()) {
-        m_transfer->appendRow({cell(t.product, t.product, false),
-                               cell(QString::number(t.quantity), t.quantity, true),
-                               cell(QString::number(t.selected), t.selected, true),
-                               cell(QString::number(t.declared), t.declared, true),
-                               cell(QString::number(t.returned), t.returned, true)});
-    }
+    m_display.showTransfer(m_sale, m_transfer);
     m_stockIssue->setEnabled(!m_sale.stockIssueLocked());
     if (!m_sale.transferLines().isEmpty()) {
         m_salerWH->setText(m_sale.warehouse());
@@ -690,7 +647,7 @@ void SaleScreen::DBGStkIssueDetCellClick(int row) {
 
 void SaleScreen::EdSaleQtyExit() {
     m_ctx.guardedVoid(at("EdSaleQtyExit"), 0, [&] {
-        Busy busy(m_busy);
+        SaleBusy busy(m_busy);
         if (!busy.entered() || !m_sale.isOpen())
             return;
         // A product typed and never left is looked up first.
@@ -724,17 +681,11 @@ void SaleScreen::UpdateSaleCumul() {
 }
 
 void SaleScreen::showTotals() {
-    m_grossAmt->setText(money(m_sale.SaleGross()));
-    m_taxAmount->setText(money(m_sale.SaleTax()));
-    m_discAmount->setText(money(m_sale.SaleDiscount()));
-    m_netToPay->setText(money(m_sale.SaleNet()));
-    showPayment();
+    m_display.showTotals(m_sale, m_totals);
 }
 
 void SaleScreen::showPayment() {
-    m_balance->setText(money(m_sale.balance()));
-    m_collectFees->setText(money(m_sale.fees()));
-    m_change->setText(money(m_sale.change()));
+    m_display.showPayment(m_sale, m_totals);
 }
 
 void SaleScreen::EdNetAmountExit() {
@@ -760,7 +711,7 @@ void SaleScreen::EdPaidAmountExit() {
 
 void SaleScreen::RemoveSaleItem() {
     m_ctx.guardedVoid(at("RemoveSaleItem"), 0, [&] {
-        Busy busy(m_busy);
+        SaleBusy busy(m_busy);
         if (!busy.entered())
             return;
         m_sale.removeLine(currentRow());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SaleCore.h"
+#include "SaleDisplay.h"
 
 #include <QObject>
 #include <QString>
@@ -106,6 +107,8 @@ private:
     QWidget* m_tab;
     Host m_host;
     SaleCore m_sale;
+    SaleDisplay m_display;
+    SaleDisplay::Totals m_totals;
     bool m_busy = false;
 
     QWidget* m_gbCustomer;

@@ -2,22 +2,16 @@
 
 #include "core/AppContext.h"
 #include "core/Messages.h"
+#include "core/ValueFormats.h"
 #include "data/Db.h"
 #include "data/ReferenceLists.h"
+
+#include <functional>
 
 namespace {
 
 const QString kColumns = QStringLiteral(
     "Numb, TransCode, Description, AcctType, SaleType, PayModCode, BillCode, AmountRange");
-
-// A value searched with LIKE, its wildcards taken literally.
-QString likePattern(const QString& value) {
-    QString v = value.toLower();
-    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + v + QLatin1Char('%');
-}
 
 } // namespace
 
@@ -25,13 +19,20 @@ QVector<SaleTransRow> SalesTransactions::list(const QString& Mode, const QString
                                               const QString& Value) {
     QString where;
     QVariantList binds;
+    // A code or a part of a description whatever its letter case: compared here, as the
+    // databases do not agree on the case of letters beyond ASCII (SQLite's LOWER leaves them);
+    // the codes are few.
+    std::function<bool(const SaleTransRow&)> keep;
     if (Mode == QLatin1String("SEARCH")) {
+        const QString typed = Value.trimmed();
         if (Key == Msg::text(Msg::Code)) {
-            where = QStringLiteral(" WHERE LOWER(TransCode) = ?");
-            binds << Value.trimmed().toLower();
+            keep = [typed](const SaleTransRow& r) {
+                return r.TransCode.compare(typed, Qt::CaseInsensitive) == 0;
+            };
         } else if (Key == Msg::text(Msg::Description)) {
-            where = QStringLiteral(" WHERE LOWER(Description) LIKE ? ESCAPE '\\'");
-            binds << likePattern(Value.trimmed());
+            keep = [typed](const SaleTransRow& r) {
+                return r.Description.contains(typed, Qt::CaseInsensitive);
+            };
         } else if (Key == Msg::text(Msg::Number)) {
             bool ok = false;
             const int numb = Value.trimmed().toInt(&ok);
@@ -47,9 +48,11 @@ QVector<SaleTransRow> SalesTransactions::list(const QString& Mode, const QString
         binds);
     QVector<SaleTransRow> rows;
     while (q.next()) {
-        rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
-                     q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                     q.value(6).toString(), q.value(7).toString()});
+        const SaleTransRow row{q.value(0).toInt(),    q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                               q.value(6).toString(), q.value(7).toString()};
+        if (!keep || keep(row))
+            rows.append(row);
     }
     return rows;
 }
@@ -59,7 +62,7 @@ SalesTransactions::SaveSaleTransact(int Numb, const QString& Mode, const QString
                                     const QString& AmountRange, const QString& BillCode,
                                     const QString& PayModCode, const QString& SaleType,
                                     const QString& AcctType, const QString& Description) {
-    const QString description = Description.trimmed().left(kDescriptionLength);
+    const QString description = ValueFormats::columnText(Description.trimmed(), kDescriptionLength);
     if ((Mode == QLatin1String("dsInsert") || Mode == QLatin1String("dsEdit")) &&
         (description.isEmpty() || SaleType.trimmed().isEmpty() || PayModCode.trimmed().isEmpty()))
         return SaveResult::Incomplete;

@@ -1616,6 +1616,86 @@
         <source>Bill the selected sales</source>
         <translation>Facturer les ventes sélectionnées</translation>
     </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="357"/>
+        <source>&amp;New</source>
+        <translation>&amp;Nouveau</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="358"/>
+        <source>&amp;Edit</source>
+        <translation>&amp;Modifier</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="359"/>
+        <source>De&amp;lete</source>
+        <translation>&amp;Supprimer</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="360"/>
+        <source>Prior</source>
+        <translation>Précédent</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="361"/>
+        <source>Next</source>
+        <translation>Suivant</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="363"/>
+        <source>&amp;Delete</source>
+        <translation>&amp;Supprimer</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="364"/>
+        <source>De&amp;tails</source>
+        <translation>Dé&amp;tails</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="365"/>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="366"/>
+        <source>Write the list to a CSV file</source>
+        <translation>Écrire la liste dans un fichier CSV</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="367"/>
+        <source>CSV files (*.csv)</source>
+        <translation>Fichiers CSV (*.csv)</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="368"/>
+        <source>%1 rows written to %2</source>
+        <translation>%1 lignes écrites dans %2</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="369"/>
+        <source>The list could not be written to %1 (%2): choose another folder or file name.</source>
+        <translation>La liste n&apos;a pas pu être écrite dans %1 (%2) : choisissez un autre dossier ou un autre nom de fichier.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="371"/>
+        <source>Reading the list...</source>
+        <translation>Lecture de la liste...</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="372"/>
+        <source>Reading the list: %1 rows so far.</source>
+        <translation>Lecture de la liste : %1 lignes pour l&apos;instant.</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="373"/>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <location filename="../core/Messages.cpp" line="374"/>
+        <source>Query cancelled: the list was not read. Narrow the search or the period, then query again.</source>
+        <translation>Recherche annulée : la liste n&apos;a pas été lue. Restreignez les critères ou la période, puis relancez la recherche.</translation>
+    </message>
 </context>
 <context>
     <name>SNMoveWindow</name>

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 #include "support/TestContext.h"
 
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -96,6 +97,50 @@ TEST_P(SchemaTest, AnOlderDatabaseGetsTheTablesItLacks) {
     db().exec("INSERT INTO Open_Sales (TransID, SaleType) VALUES (1, 'CSH')");
     Schema::upgrade(db());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Open_Sales").toInt(), 1);
+}
+
+// A database made before the reports' indexes, with none of the indexes it has now: the upgrade
+// builds every one of them over the rows already there, and the next one only probes.
+TEST_P(SchemaTest, AnOlderDatabaseGetsTheIndexesItLacks) {
+    static const QRegularExpression indexStatement(
+        QStringLiteral(R"(^CREATE (?:UNIQUE )?INDEX (\w+) )"));
+    QStringList indexes;
+    for (const QString& sql : Schema::mainStatements(db().kind())) {
+        const auto m = indexStatement.match(sql);
+        if (m.hasMatch())
+            indexes << m.captured(1);
+    }
+    ASSERT_TRUE(indexes.contains("invoice_det_product"));
+    ASSERT_TRUE(indexes.contains("cashsales_head_contract_date"));
+    const auto indexed = [&](const QString& name) {
+        return db().kind() == DbKind::Sqlite
+                   ? db().exists("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                 {name})
+                   : db().exists("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() "
+                                 "AND indexname = ?",
+                                 {name});
+    };
+    for (const QString& name : indexes)
+        db().exec(QStringLiteral("DROP INDEX %1").arg(name));
+    db().exec("INSERT INTO Invoice_Head (InvoiceNo, SaleRef, ContNo, InvoiceDate) VALUES "
+              "(1, 10, 'CT1', ?), (2, 11, 'CT1', ?)",
+              {QDate(2025, 2, 3), QDate(2025, 2, 4)});
+    db().exec("INSERT INTO Tmp_Keld_NewSN (ItemNo, ProdCode) VALUES (7, 'SIM')");
+    Schema::upgrade(db());
+    for (const QString& name : indexes)
+        EXPECT_TRUE(indexed(name)) << name.toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM Invoice_Head WHERE ContNo = ? AND InvoiceDate "
+                          "BETWEEN ? AND ?",
+                          {"CT1", QDate(2025, 2, 1), QDate(2025, 2, 28)})
+                  .toInt(),
+              2);
+    // The unique index is back and refuses what it refused before.
+    EXPECT_THROW(db().exec("INSERT INTO Tmp_Keld_NewSN (ItemNo, ProdCode) VALUES (7, 'SIM')"),
+                 DbError);
+    // Up to date now: the next start only probes.
+    const quint64 sent = db().statementsSent();
+    Schema::upgrade(db());
+    EXPECT_LE(db().statementsSent() - sent, 2u);
 }
 
 TEST_P(SchemaTest, EveryTableExists) {
