@@ -111,7 +111,7 @@ QVector<Billing::UnbilledSale> Billing::unbilledSales(const QString& ContNo, con
     });
 }
 
-int Billing::bill(int SaleRef) {
+int Billing::bill(int SaleRef, int preset) {
     Db& db = m_ctx.db();
     // The head is locked before it is read: a till billing the same sale meanwhile waits here,
     // then finds it billed and gone from the day tables.
@@ -129,7 +129,7 @@ int Billing::bill(int SaleRef) {
         throw Failure(QStringLiteral("The lines of day cash sale %1 were not read").arg(SaleRef));
 
     SaleHeads heads(m_ctx);
-    const int invoiceNo = heads.GetInvoiceNo();
+    const int invoiceNo = preset > 0 ? preset : heads.GetInvoiceNo();
     if (invoiceNo <= 0)
         throw Failure(QStringLiteral("No invoice number for day cash sale %1").arg(SaleRef));
     QString invoiceType;
@@ -164,7 +164,7 @@ bool Billing::BilledCashSale(int SaleRef, int& InvoiceNo, bool& OK) {
     int billed = 0;
     const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.BilledCashSale"), 0, [&] {
         db = &m_ctx.db();
-        billed = db->transaction([&] { return bill(SaleRef); });
+        billed = db->transaction([&] { return bill(SaleRef, InvoiceNo); });
     });
     if (!done) {
         OK = false;

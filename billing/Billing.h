@@ -106,7 +106,7 @@ public:
 private:
     // The billing inside its transaction: the invoice number, or 0 when the sale is refused.
     // Throws on failure.
-    int bill(int SaleRef);
+    int bill(int SaleRef, int preset = -1);
     // The head of the sale; false when there is none. Throws on failure.
     bool readSaleInfos(int SaleRef, SaleInfos& Infos);
 

@@ -387,6 +387,12 @@ void Db::fail(const QSqlError& error, const QString& sql) {
     }
     if (kind == DbError::Kind::UniqueViolation)
         text = QStringLiteral("Primary or Unique Key violation: ") + text;
+    // Inside a unit of work, a deadlock or a serialization failure ends the attempt whatever the
+    // code in between makes of it: the unit is rolled back and run again at its commit.
+    if (kind == DbError::Kind::Retryable && m_depth > 0) {
+        m_runAgain = true;
+        throw DbError(text, kind, code, m_health, true);
+    }
     // A connection that failed or timed out is closed: the next call connects again.
     if (m_spec.kind == DbKind::Postgres &&
         (kind == DbError::Kind::Connection || kind == DbError::Kind::Timeout))
@@ -512,6 +518,9 @@ bool Db::exists(const QString& sql, const QVariantList& binds) {
 }
 
 void Db::refuseWhenPartGaveUp() const {
+    if (m_runAgain && m_depth > 0)
+        throw DbError(QStringLiteral("The attempt of the unit of work was ended by a deadlock"),
+                      DbError::Kind::Retryable, {}, m_health, true);
     // What a unit does after one of its parts gave up would build on that part's half-done work.
     if (m_doomed && m_depth > 0)
         throw DbError(QStringLiteral("A part of the transaction gave up; nothing was saved"),
@@ -654,6 +663,7 @@ Transaction::Transaction(Db& db)
         db.runControl(db.kind() == DbKind::Sqlite ? QStringLiteral("BEGIN IMMEDIATE")
                                                   : QStringLiteral("BEGIN"));
         db.m_doomed = false;
+        db.m_runAgain = false;
     } else if (!db.m_whole) {
         db.runControl(QStringLiteral("SAVEPOINT sp%1").arg(m_level));
         m_savepoint = true;
@@ -665,6 +675,10 @@ void Transaction::commit() {
     if (m_done)
         return;
     if (m_level == 0) {
+        if (m_db.m_runAgain)
+            throw DbError(QStringLiteral("A deadlock or a serialization failure ended the unit of "
+                                         "work; nothing was saved"),
+                          DbError::Kind::Retryable, {}, m_db.m_health);
         if (m_db.m_doomed) {
             // A part gave up: committing the others would keep half of the unit.
             throw DbError(QStringLiteral("A part of the transaction gave up; nothing was saved"),

@@ -28,13 +28,13 @@ public:
     // PartGaveUp: a part of a wholeTransaction ended without commit while the unit went on.
     enum class Kind { Other, Connection, Timeout, UniqueViolation, Retryable, PartGaveUp };
     DbError(QString message, Kind kind, QString nativeCode = {},
-            std::shared_ptr<const ConnectionHealth> source = {})
+            std::shared_ptr<const ConnectionHealth> source = {}, bool rerun = false)
         : Failure(std::move(message))
         , m_kind(kind)
         , m_nativeCode(std::move(nativeCode)) {
         if (kind == Kind::Connection || kind == Kind::Timeout)
             setOutage(std::move(source));
-        if (kind == Kind::PartGaveUp)
+        if (kind == Kind::PartGaveUp || rerun)
             setRerun();
     }
     Kind kind() const { return m_kind; }
@@ -205,6 +205,7 @@ private:
     bool m_whole = false;  // nested transactions set no savepoint (wholeTransaction)
     bool m_doomed = false; // a nested transaction without savepoint ended without commit
     bool m_partGaveUp = false; // the same, kept after the rollback for wholeTransaction
+    bool m_runAgain = false;   // a deadlock or serialization failure ended the unit's attempt
     // The connection was closed while a transaction was open: until the outermost Transaction
     // scope ends, every call fails rather than run outside the transaction its code believes in.
     bool m_broken = false;

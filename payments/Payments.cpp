@@ -63,7 +63,7 @@ bool Payments::SavePayment(const QString& ContNo, const QString& ClientCode,
             return false;
         Db& db = m_ctx.db();
         const int receipt = db.transaction([&] {
-            const int no = SaleHeads(m_ctx).GetReceiptNo();
+            const int no = ReceiptNo > 0 ? ReceiptNo : SaleHeads(m_ctx).GetReceiptNo();
             if (no <= 0)
                 throw Failure(QStringLiteral("No receipt number could be drawn"));
             db.exec(QStringLiteral("INSERT INTO Payments (ReceiptNo, ContNo, ClientCode, "

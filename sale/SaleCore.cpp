@@ -1040,6 +1040,13 @@ bool SaleCore::validate() {
     int invoiceNo = -1;
     int receipt = 0;
     bool recorded = false;
+    // The document numbers are drawn before the unit, each by a short statement of its own: the
+    // counters are not held locked while the sale is recorded (tills would queue behind each
+    // other, and take them in different orders). A recording that fails leaves a gap.
+    const int drawnInvoice = saleType != Code::CashSale ? SaleHeads(m_ctx).GetInvoiceNo() : -1;
+    const int drawnReceipt =
+        !m_proforma && paydesk && applied != 0 ? SaleHeads(m_ctx).GetReceiptNo() : 0;
+    const int drawnBill = bill ? SaleHeads(m_ctx).GetInvoiceNo() : -1;
     {
         // Nothing is shown while the unit holds its locks: refusals wait for its end.
         AppContext::DeferredMessages hold(m_ctx);
@@ -1052,7 +1059,7 @@ bool SaleCore::validate() {
                     throw Failure(QStringLiteral("Sale %1 was given back meanwhile").arg(transId));
                 SaleHeads heads(m_ctx);
                 if (saleType != Code::CashSale) {
-                    invoiceNo = heads.GetInvoiceNo();
+                    invoiceNo = drawnInvoice;
                     if (invoiceNo <= 0)
                         throw Failure(QStringLiteral("No invoice number for sale %1").arg(transId));
                 }
@@ -1071,6 +1078,7 @@ bool SaleCore::validate() {
                         m_ctx.prompt().message(Msg::text(Msg::UserNotAllowToCollect));
                     } else {
                         Payments payments(m_ctx);
+                        receipt = drawnReceipt;
                         if (payments.SavePayment(m_customer, m_client, QString(), receipt, change,
                                                  fees, applied, handed, m_paydesk, m_note,
                                                  QString(), currency, m_payMode, day,
@@ -1108,7 +1116,7 @@ bool SaleCore::validate() {
                             throw Failure(
                                 QStringLiteral("The status of sale %1 was not set").arg(transId));
                         bool billed = true;
-                        int billInvoice = -1;
+                        int billInvoice = drawnBill;
                         if (!Billing(m_ctx).BilledCashSale(transId, billInvoice, billed) ||
                             !billed)
                             throw Failure(QStringLiteral("Sale %1 was not billed").arg(transId));

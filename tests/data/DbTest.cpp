@@ -122,6 +122,30 @@ TEST_P(DbLayerTest, AWholeTransactionEndsAsATransactionWouldWhenAPartGivesUp) {
     EXPECT_TRUE(db().row("SELECT CurCode FROM Currency WHERE CurCode = ?", {"JPY"}).isEmpty());
 }
 
+// A deadlock reported to a part whose caller carries on (a numbering function answering -1, a
+// payment answering false) still ends the attempt: the whole unit runs again, and nothing of the
+// first attempt is committed.
+TEST_P(DbLayerTest, ADeadlockSwallowedByAPartRunsTheWholeUnitAgain) {
+    if (db().kind() != DbKind::Postgres)
+        GTEST_SKIP() << "deadlocks are reported by the server";
+    int runs = 0;
+    db().transaction([&] {
+        ++runs;
+        db().exec("INSERT INTO Currency (CurCode) VALUES (?)", {QStringLiteral("R%1").arg(runs)});
+        if (runs == 1) {
+            try {
+                db().exec("DO $$ BEGIN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = "
+                          "'40P01'; END $$");
+            } catch (const DbError&) {
+            }
+        }
+    });
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(db().row("SELECT CurCode FROM Currency WHERE CurCode = 'R1'").isEmpty());
+    EXPECT_EQ(db().row("SELECT CurCode FROM Currency WHERE CurCode = 'R2'").value(0), "R2");
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
 TEST_P(DbLayerTest, ADuplicateKeyIsRecognisedWhateverTheDatabase) {
     db().exec("INSERT INTO Currency (CurCode) VALUES ('EUR')");
     try {
