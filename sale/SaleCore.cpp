@@ -129,6 +129,13 @@ bool SaleCore::refuse(const QString& text) {
     return false;
 }
 
+bool SaleCore::saveFailed() {
+    // A database out of reach has been told already, with the sale kept: nothing more to say.
+    if (!m_ctx.lastFailureWasOutage())
+        m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
+    return false;
+}
+
 QString SaleCore::amountText(double value) const {
     return ValueFormats::fixedText(value, m_ctx.values().DecimalDigits,
                                    m_ctx.regional().decimalSeparator);
@@ -1023,11 +1030,8 @@ bool SaleCore::validate() {
             ok = AdvancesAndNotes(m_ctx).SaveCreditDebitNote(
                 saleType, m_customer, m_client, applied, m_net, invoice, transId, validStatus(),
                 currency, m_note, m_payMode, day, receipt);
-        if (!ok) {
-            if (!m_ctx.lastFailureWasOutage())
-                m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
-            return false;
-        }
+        if (!ok)
+            return saveFailed();
         m_recordedInvoice = invoice;
         m_recordedReceipt = receipt;
         rememberSellerAndCustomer();
@@ -1132,12 +1136,8 @@ bool SaleCore::validate() {
             });
         });
     }
-    if (!recorded) {
-        // A database out of reach has been told, with the sale kept: nothing more to say.
-        if (!m_ctx.lastFailureWasOutage())
-            m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
-        return false;
-    }
+    if (!recorded)
+        return saveFailed();
     m_recordedInvoice = invoiceNo;
     m_recordedReceipt = receipt;
     const double net = m_net;
@@ -1344,12 +1344,8 @@ bool SaleCore::recordOnDisplayed() {
             });
         });
     }
-    if (!recorded) {
-        // A database out of reach has been told, with the sale kept: nothing more to say.
-        if (!m_ctx.lastFailureWasOutage())
-            m_ctx.prompt().message(Msg::text(Msg::SaleSaveFailed));
-        return false;
-    }
+    if (!recorded)
+        return saveFailed();
     m_recordedRef = ref;
     m_recordedInvoice = invoiceNo;
     m_recordedReceipt = receipt;

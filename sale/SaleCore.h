@@ -252,6 +252,8 @@ private:
     void totalsFollowLines();
     void computeChange();
     bool refuse(const QString& text);
+    // "Sale save failed !" unless the outage behind it was told; false.
+    bool saveFailed();
     QString amountText(double value) const;
 
     AppContext& m_ctx;
