@@ -776,6 +776,24 @@ TEST_P(SalesReportsWindowTest, DetailsOpensTheChosenSale) {
     chooseRow(child<QTableView>(*w, "DBGInv"), w->invoices(), "202");
     child<QPushButton>(*w, "BtnInvDet")->click();
     EXPECT_EQ(opened, QStringList{"31"});
+
+    // As the program has it: the sale window opens on that sale, looked up.
+    auto program = open();
+    child<QDateEdit>(*program, "DTPFromDate")->setDate(kFrom);
+    child<QPushButton>(*program, "BtnCshSaleQry")->click();
+    chooseRow(child<QTableView>(*program, "DBgCshSale"), program->cashSales(), "11");
+    QString shownName, shownRef;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* sale = QApplication::activeModalWidget()) {
+            shownName = sale->objectName();
+            if (auto* ref = sale->findChild<QLineEdit*>("EdSaleRef"))
+                shownRef = ref->text();
+            sale->close();
+        }
+    });
+    child<QPushButton>(*program, "BtnDetCshSale")->click();
+    EXPECT_EQ(shownName, "TFSales");
+    EXPECT_EQ(shownRef, "11");
 }
 
 TEST_P(SalesReportsWindowTest, ListsPrintAndExport) {
