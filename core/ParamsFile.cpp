@@ -1,6 +1,7 @@
 #include "ParamsFile.h"
 
 #include "AppContext.h"
+#include "Cipher.h"
 #include "ConfigFiles.h"
 #include "XmlFiles.h"
 
@@ -37,8 +38,8 @@ void writeFields(QDomDocument& doc, QDomElement record, std::initializer_list<Fi
             continue;
         while (e.hasChildNodes())
             e.removeChild(e.firstChild());
-        if (!f.value->isEmpty())
-            e.appendChild(doc.createTextNode(*f.value));
+        // A value made of blanks would be dropped by the reader as a plain text node.
+        Cipher::writeElementText(doc, e, *f.value);
     }
 }
 
@@ -58,6 +59,15 @@ template <class Fn> bool ParamsFile::withFile(const QString& location, bool writ
                 XmlFiles::load(path, doc);
                 fn(doc);
                 if (write) {
+                    // The document is written in UTF-8: a declaration naming another encoding
+                    // (a file saved as ISO-8859-1) would have the next read garble its accents.
+                    const QDomNode declaration = doc.firstChild();
+                    if (declaration.isProcessingInstruction() &&
+                        declaration.nodeName() == QLatin1String("xml"))
+                        doc.replaceChild(doc.createProcessingInstruction(
+                                             QStringLiteral("xml"),
+                                             QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
+                                         declaration);
                     // Written to a new file and renamed over the old one: a failure part-way
                     // never leaves a truncated parameters file.
                     QSaveFile out(path);

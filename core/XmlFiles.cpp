@@ -52,8 +52,16 @@ void XmlFiles::load(const QString& path, QDomDocument& doc) {
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     // Read no more than the limit allows, whatever size was reported (a file growing meanwhile,
-    // a device).
-    const QByteArray data = file.read(kMaxSize + 1);
+    // a device), in pieces: a buffer of the limit's size for a file of a few hundred bytes
+    // would cost more than the reading.
+    QByteArray data;
+    char piece[16 * 1024];
+    while (data.size() <= kMaxSize) {
+        const qint64 n = file.read(piece, sizeof piece);
+        if (n <= 0)
+            break;
+        data.append(piece, n);
+    }
     file.close();
     if (data.size() > kMaxSize)
         throw tooLarge(path, std::max(info.size(), qint64(data.size())));

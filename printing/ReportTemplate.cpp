@@ -89,7 +89,11 @@ bool isBlank(const QVariant& value) {
 }
 
 // Reads the tags from `at` into `parent` until the closing tag of `open` (empty at the top).
-void parse(const QString& text, qsizetype& at, Node& parent, const QString& open, bool inOldRows) {
+void parse(const QString& text, qsizetype& at, Node& parent, const QString& open, bool inOldRows,
+           int depth = 0) {
+    if (depth > ReportTemplate::kMaxDepth)
+        throw Failure(QStringLiteral("Blocks nest more than %1 deep in the template")
+                          .arg(ReportTemplate::kMaxDepth));
     while (true) {
         const auto m = tag().match(text, at);
         const qsizetype end = m.hasMatch() ? m.capturedStart() : text.size();
@@ -115,7 +119,7 @@ void parse(const QString& text, qsizetype& at, Node& parent, const QString& open
                 throw Failure(QStringLiteral("Row blocks cannot be nested (%1 inside %2)")
                                   .arg(m.captured(4), open));
             Node block{Node::Section, m.captured(4), {}, true, {}};
-            parse(text, at, block, m.captured(4), true);
+            parse(text, at, block, m.captured(4), true, depth + 1);
             parent.children.append(block);
             continue;
         }
@@ -134,7 +138,7 @@ void parse(const QString& text, qsizetype& at, Node& parent, const QString& open
             continue;
         }
         Node block{kind == QLatin1String("#") ? Node::Section : Node::Inverted, name, {}, false, {}};
-        parse(text, at, block, name, inOldRows);
+        parse(text, at, block, name, inOldRows, depth + 1);
         parent.children.append(block);
     }
 }
@@ -172,7 +176,20 @@ public:
                     if (conn ? conn->rows.isEmpty() : isBlank(value(n.text)))
                         render(n, out);
                 } else if (conn) {
+                    for (const Scope& s : m_stack) {
+                        if (s.conn == conn)
+                            throw Failure(QStringLiteral("{{#%1}} is inside the rows of %1, "
+                                                         "which would repeat them for each of "
+                                                         "their own rows")
+                                              .arg(n.text));
+                    }
                     for (int i = 0; i < conn->rows.size(); ++i) {
+                        if (++m_rowsRendered > ReportTemplate::kMaxRows ||
+                            out.size() > ReportTemplate::kMaxPageSize)
+                            throw Failure(QStringLiteral("The report is too large to print "
+                                                         "(more than %1 rows or %2 characters)")
+                                              .arg(ReportTemplate::kMaxRows)
+                                              .arg(ReportTemplate::kMaxPageSize));
                         m_stack.append({conn, i});
                         render(n, out);
                         m_stack.removeLast();
@@ -249,6 +266,7 @@ private:
     const QList<ReportConnection>& m_connections;
     const ReportTemplate::Formats& m_formats;
     QList<Scope> m_stack;
+    qint64 m_rowsRendered = 0;
 };
 
 } // namespace

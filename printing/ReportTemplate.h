@@ -56,8 +56,16 @@ public:
         QString shortDateFormat = QStringLiteral("dd/MM/yyyy");
     };
 
+    // Blocks nest at most this deep; a page repeats at most this many rows, and stops growing
+    // past this many characters (a template that repeats a list inside another would otherwise
+    // multiply their rows without end).
+    static constexpr int kMaxDepth = 32;
+    static constexpr qint64 kMaxRows = 500000;
+    static constexpr qint64 kMaxPageSize = 50 * 1024 * 1024;
+
     // Parses the template; throws a Failure naming the problem (no report of that name, a block
-    // that is not closed or closed by the wrong tag, nested blocks of the older spelling).
+    // that is not closed or closed by the wrong tag, nested blocks of the older spelling, blocks
+    // nested more than kMaxDepth deep).
     ReportTemplate(const QString& text, const QString& reportName);
     ~ReportTemplate();
     ReportTemplate(const ReportTemplate&) = delete;
@@ -67,7 +75,9 @@ public:
     // The names of the blocks at the top of the page, in order.
     QStringList connectionNames() const;
     // The page with every placeholder replaced. A connection the template lists but the run does
-    // not supply gives no rows; an unknown placeholder gives empty text.
+    // not supply gives no rows; an unknown placeholder gives empty text. Throws a Failure for a
+    // block of a connection inside that connection's own rows, and for a page past kMaxRows rows
+    // or kMaxPageSize characters.
     QString render(const ReportParams& params, const QList<ReportConnection>& connections,
                    const Formats& formats) const;
 

@@ -28,12 +28,30 @@ QString typeOf(const QSqlField& field) {
     }
 }
 
+// XML cannot hold most control characters, nor half a surrogate pair: each is written as
+// U+FFFD, so that a stray character in a customer's name cannot stop the download.
+QString xmlText(const QString& text) {
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const char16_t c = out.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < out.size() && out.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD);
+        if (!allowed)
+            out[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
 QString xmlValue(const QVariant& v) {
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate().toString(Qt::ISODate);
     if (v.metaType().id() == QMetaType::Double)
         return QString::number(v.toDouble(), 'g', 17);
-    return v.toString();
+    return xmlText(v.toString());
 }
 
 } // namespace
@@ -47,11 +65,15 @@ QVariant CachedTable::value(int row, const QString& column) const {
     return c < 0 || row < 0 || row >= m_rows.size() ? QVariant() : m_rows.at(row).at(c);
 }
 
+// The values in the form that equal keys share: case-folded (so "Σ" finds a final "ς", which
+// lower-casing would not), each after its length, so that no value can pass for two.
 QString CachedTable::keyOf(const QStringList& values) {
     QString key;
     for (const QString& v : values) {
-        key += v.toLower();
-        key += QChar(0x1F);
+        const QString folded = v.toCaseFolded();
+        key += QString::number(folded.size());
+        key += QLatin1Char(':');
+        key += folded;
     }
     return key;
 }
@@ -136,7 +158,7 @@ void CachedTable::save(const QString& path) const {
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("DATAPACKET"));
-    xml.writeAttribute(QStringLiteral("Table"), m_name);
+    xml.writeAttribute(QStringLiteral("Table"), xmlText(m_name));
     xml.writeStartElement(QStringLiteral("METADATA"));
     xml.writeStartElement(QStringLiteral("FIELDS"));
     for (const Column& c : m_columns) {

@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-svg-dev
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
-    postgresql python3
+    postgresql python3 clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool imagemagick poppler-utils fonts-dejavu-core
 )
 missing=()

@@ -16,3 +16,6 @@ export QT_QPA_PLATFORM=offscreen
 echo "PostgreSQL for the tests: $MERCANTO_TEST_PG"
 cd "${MERCANTO_BUILD_DIR:-$root/build}"
 ctest -j"${MERCANTO_JOBS:-2}" --output-on-failure --timeout 600
+# The short form of the fuzzing (the corpus replays ran above, in the normal build): each reader
+# fuzzed for a few seconds under libFuzzer with the sanitizers, in a build folder of its own.
+"$root/scripts/fuzz.sh" --time "${MERCANTO_FUZZ_SECONDS:-10}"

@@ -66,6 +66,8 @@ TEST(CipherTest, TextValuesRoundTrip) {
     }
     // Some values cannot be held by the file; the tool says so instead of writing garbage.
     EXPECT_THROW(Cipher::encipherConfigValue(QString::fromUtf8("中")), Failure);
+    // In Windows-1252 "xÆ©" is "x" and the UTF-8 bytes of "Ʃ", which the reader would take.
+    EXPECT_THROW(Cipher::encipherConfigValue(QString::fromUtf8("xÆ©")), Failure);
     EXPECT_THROW(cipher.decipherConfigValue(QString::fromUtf8("中")), Failure);
 }
 

@@ -142,6 +142,34 @@ TEST_F(ConfigFilesTest, ParametersFileRemembersSellerAndCustomer) {
     EXPECT_EQ(tc.waitedMs(), 0);
 }
 
+// A record saved reads back as it was given, however often, whatever encoding the installed file
+// declares: accents in a file declared ISO-8859-1 (it is written back in UTF-8), and a code
+// made only of blanks (which the reader would drop from a plain text).
+TEST_F(ConfigFilesTest, ParametersFileGivesBackWhatWasSaved) {
+    write("PathConfig.xml", "<P><ParamsFile>Params.xml</ParamsFile></P>");
+    write("Params.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                        "<Params><LastSaler><ContractCode/><Login>Zo\xeb</Login><WHCode/>"
+                        "<BINCode/><Paydesk/></LastSaler><LastClient><ContractCode/><Code/>"
+                        "<SaleTransact/></LastClient></Params>");
+    ParamsFile params(tc.ctx());
+    LastSaler s;
+    ASSERT_TRUE(params.GetLastSalerContractInfos(s));
+    EXPECT_EQ(s.Login, QString::fromUtf8("Zoë"));
+    const LastSaler saved{QString::fromUtf8("Zoë"), QString::fromUtf8("Hervé"), "WH1", "PD1",
+                          "   "};
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(params.SaveLastSalerInfos(saved));
+        ASSERT_TRUE(params.SaveLastClientInfos({"C1", "CL1", "Cash Sale"}));
+        LastSaler back;
+        ASSERT_TRUE(params.GetLastSalerContractInfos(back));
+        EXPECT_EQ(back.Login, saved.Login);
+        EXPECT_EQ(back.ContractCode, saved.ContractCode);
+        EXPECT_EQ(back.BINCode, saved.BINCode);
+    }
+    EXPECT_TRUE(tc.logLines().isEmpty());
+}
+
 TEST_F(ConfigFilesTest, ParametersFileProblems) {
     write("PathConfig.xml", "<P><ParamsFile>Params.xml</ParamsFile></P>");
     ParamsFile params(tc.ctx());

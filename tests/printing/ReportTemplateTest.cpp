@@ -96,6 +96,42 @@ TEST(ReportTemplateTest, NestedConditionalBlocksAndTotals) {
     }
 }
 
+// A template that would multiply its rows without end is refused, instead of printing for ever.
+TEST(ReportTemplateTest, RowsRepeatedWithoutEndAreRefused) {
+    const ReportConnection lines{"L", {"V"}, {{1}, {2}}};
+    QList<ReportConnection> lists;
+    for (const char* name : {"A", "B", "C"})
+        lists << ReportConnection{name, {"V"}, QVector<QVariantList>(80, QVariantList{1})};
+    const struct {
+        QString body;
+        QList<ReportConnection> connections;
+        const char* reason;
+    } cases[] = {
+        {"{{#L}}{{#L}}{{V}}{{/L}}{{/L}}", {lines}, "inside the rows of L"},
+        {"{{#A}}{{#B}}{{#C}}{{V}}{{/C}}{{/B}}{{/A}}", lists, "too large to print"},
+        {QString("{{#X}}").repeated(ReportTemplate::kMaxDepth + 1) +
+             QString("{{/X}}").repeated(ReportTemplate::kMaxDepth + 1),
+         {},
+         "nest more than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        try {
+            ReportTemplate(page(c.body), "Report1").render({}, c.connections, {});
+            ADD_FAILURE() << "printed";
+        } catch (const Failure& e) {
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.message().toStdString();
+        }
+    }
+    // Blocks as deep as allowed, and a list inside another one, still print.
+    const QString deep = QString("{{#X}}").repeated(ReportTemplate::kMaxDepth) + "x" +
+                         QString("{{/X}}").repeated(ReportTemplate::kMaxDepth);
+    EXPECT_TRUE(ReportTemplate(page(deep), "Report1").render({{"X", "1"}}, {}, {}).endsWith("x"));
+    EXPECT_EQ(ReportTemplate(page("{{#L}}{{#A}}{{/A}}{{V}}{{/L}}"), "Report1")
+                  .render({}, {lines, lists.first()}, {}),
+              QString::fromLatin1(kHead) + "12");
+}
+
 TEST(ReportTemplateTest, PageSettings) {
     EXPECT_DOUBLE_EQ(ReportTemplate(page("<meta name=\"page\" content=\"receipt 80\">"), "Report1")
                          .page()

@@ -222,6 +222,21 @@ TEST_P(RefDataCacheTest, FirstDownloadCreatesTheFolderAndWritesEveryTable) {
               QStringList({"TVA-TL|LTX|ORIGIN|10|1", "TVA-TL|VAT|TAXED|19.25|2"}));
 }
 
+// A control character in a stored text (pasted into a description) cannot stop the download:
+// XML cannot hold it, so the file has U+FFFD in its place; the memory keeps the text as stored.
+TEST_P(RefDataCacheTest, ControlCharactersDoNotStopTheDownload) {
+    const QString stored = QStringLiteral("Jean\x07 Mbarga\x1b");
+    db().exec("UPDATE Contract SET Description = ? WHERE ContNo = 'C100001'", {stored});
+    ASSERT_TRUE(cache().GetSetupData());
+    EXPECT_EQ(log(), QStringList());
+    const Packet contracts = readPacket(QDir(dataFolder()).filePath("contract.xml"));
+    ASSERT_TRUE(contracts.ok) << "not a readable XML document";
+    EXPECT_EQ(contracts.rowsOf({"CONTNO", "DESCRIPTION"}).value(0),
+              QStringLiteral("C100001|Jean\uFFFD Mbarga\uFFFD"));
+    const CachedTable& t = cache().table("ContractCDS");
+    EXPECT_EQ(t.value(t.locate({"ContNo"}, {"c100001"}), "Description").toString(), stored);
+}
+
 // The next connection's download replaces what the first one left, in memory and on disk,
 // and the lookups see the new rows.
 TEST_P(RefDataCacheTest, SecondDownloadReplacesRowsAndFiles) {
