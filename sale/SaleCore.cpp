@@ -225,8 +225,17 @@ void SaleCore::restoreLastSellerAndCustomer() {
             }
             setPaydesk(saler.Paydesk);
         }
-        if (!m_remembersCustomer)
+        if (!m_remembersCustomer) {
+            // Each sale names its customer afresh: nothing of the sale before stays.
+            m_customer.clear();
+            m_customerName.clear();
+            m_customerKnown = false;
+            m_clients.clear();
+            m_client.clear();
+            m_clientName.clear();
+            m_clientAddress.clear();
             return;
+        }
         if (!client.ContractCode.trimmed().isEmpty() && setCustomer(client.ContractCode))
             setClient(client.Code.trimmed().isEmpty() ? m_client : client.Code);
         if (!client.SaleTransact.trimmed().isEmpty())

@@ -423,12 +423,17 @@ TEST_P(SaleWindowTest, OpensOnARecordedSaleInQueryMode) {
                  << (shown->sale().SaleBilled() ? "billed" : "not billed")
                  << (shown->findChild<QPushButton*>("BtnSaleValid")->isEnabled() ? "save"
                                                                                  : "no save");
+            // A new sale from there names its customer afresh.
+            shown->findChild<QPushButton*>("BtnSaleNew")->click();
+            seen << text("EdContractNo") << text("EdCltName")
+                 << (shown->sale().customerKnown() ? "customer kept" : "no customer");
             shown->close();
         });
         TFSales::showSale(ctx(), QString::number(c.reference), nullptr);
         EXPECT_EQ(seen, QStringList({QString::number(c.reference), "dsBrowse", "1", "3", "WALKIN",
                                      "330.00", "0.00", Msg::text(c.title),
-                                     c.billed ? "billed" : "not billed", "no save"}));
+                                     c.billed ? "billed" : "not billed", "no save", "", "",
+                                     "no customer"}));
         EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
     }
     // A reference that names no sale is told.
