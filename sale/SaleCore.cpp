@@ -227,13 +227,7 @@ void SaleCore::restoreLastSellerAndCustomer() {
         }
         if (!m_remembersCustomer) {
             // Each sale names its customer afresh: nothing of the sale before stays.
-            m_customer.clear();
-            m_customerName.clear();
-            m_customerKnown = false;
-            m_clients.clear();
-            m_client.clear();
-            m_clientName.clear();
-            m_clientAddress.clear();
+            forgetCustomer();
             return;
         }
         if (!client.ContractCode.trimmed().isEmpty() && setCustomer(client.ContractCode))
@@ -335,19 +329,23 @@ void SaleCore::setPaydesk(const QString& paydesk) {
     m_ctx.values().CurrentPaydesk = paydesk;
 }
 
+void SaleCore::forgetCustomer() {
+    m_customer.clear();
+    m_customerName.clear();
+    m_customerKnown = false;
+    m_clients.clear();
+    m_client.clear();
+    m_clientName.clear();
+    m_clientAddress.clear();
+}
+
 bool SaleCore::setCustomer(const QString& contract) {
     const char* name = m_ctx.isTillane() ? "EdSalerLoginExit" : "EdSalerContractExit";
     bool known = false;
     m_ctx.guardedVoid(at(name), 0, [&] {
         const QString code = contract.trimmed();
         // A contract that is not known leaves no customer behind: no line can be added then.
-        m_customer.clear();
-        m_customerName.clear();
-        m_customerKnown = false;
-        m_clients.clear();
-        m_client.clear();
-        m_clientName.clear();
-        m_clientAddress.clear();
+        forgetCustomer();
         if (!m_ctx.isTillane() && code.isEmpty())
             return;
         SaleLookups lookups(m_ctx);

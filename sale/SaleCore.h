@@ -254,6 +254,8 @@ private:
     bool refuse(const QString& text);
     // "Sale save failed !" unless the outage behind it was told; false.
     bool saveFailed();
+    // No customer, no client.
+    void forgetCustomer();
     QString amountText(double value) const;
 
     AppContext& m_ctx;
