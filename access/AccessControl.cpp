@@ -73,7 +73,7 @@ bool AccessControl::GetUserAccess(const QString& Login) {
 QStringList AccessControl::GetFormSpecification(const QString& FormName) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetFormSpecification"), 0, QStringList(), [&] {
         QStringList specs;
-        QSqlQuery q = m_ctx.db().query(
+        Db::RowSet q = m_ctx.db().rowSet(
             QStringLiteral("SELECT DISTINCT SpecCode FROM AccesEntry WHERE FormName = ? "
                            "ORDER BY SpecCode"),
             {FormName});
@@ -86,7 +86,7 @@ QStringList AccessControl::GetFormSpecification(const QString& FormName) {
 QStringList AccessControl::GetFormAccessEntry(const QString& SpecCode, const QString& FormName) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetFormAccessEntry"), 0, QStringList(), [&] {
         QStringList objects;
-        QSqlQuery q = m_ctx.db().query(
+        Db::RowSet q = m_ctx.db().rowSet(
             QStringLiteral("SELECT FormName, ObjectName FROM AccesEntry WHERE SpecCode = ? "
                            "AND FormName = ? ORDER BY EntryCode"),
             {SpecCode, FormName});
@@ -112,7 +112,7 @@ QString AccessControl::IsSpecChecked(const QString& SpecCode, const QString& Log
 QStringList AccessControl::GetUserGroupCode(const QString& Login) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetUserGroupCode"), 0, QStringList(), [&] {
         QStringList groups;
-        QSqlQuery q = m_ctx.db().query(
+        Db::RowSet q = m_ctx.db().rowSet(
             QStringLiteral(
                 "SELECT GroupCode FROM Groups_Members WHERE Login = ? ORDER BY GroupCode"),
             {Login});
@@ -209,8 +209,32 @@ QString AccessControl::UserCanValidateOper(const QString& OperType, const QStrin
                                            double Amount) {
     const QString pending = Code::Pending;
     return m_ctx.guarded(QStringLiteral("UUtils.UserCanValidateOper"), 0, pending, [&] {
+        // The three limits are read at once; each is then checked as CheckUserAmtLimit does.
+        const QString docCode = CodeLists(m_ctx).getInvoiceType(OperType);
+        const QVariantList limits = m_ctx.db().row(
+            QStringLiteral("SELECT MAX(GroupAmt_Limit.DayAmt_Limit), "
+                           "MAX(GroupAmt_Limit.WeekAmt_Limit), MAX(GroupAmt_Limit.MonthAmt_Limit) "
+                           "FROM GroupAmt_Limit, Groups_Members WHERE Groups_Members.Login = ? "
+                           "AND Groups_Members.GroupCode = GroupAmt_Limit.GroupCode "
+                           "AND GroupAmt_Limit.DocCode = ?"),
+            {Login, docCode});
+        int at = 0;
         for (const char* period : {"DAY", "WEEK", "MONTH"}) {
-            if (!CheckUserAmtLimit(QLatin1String(period), Login, OperType, Amount))
+            const double limit = limits.value(at++).toDouble();
+            if (limit == 0)
+                continue;
+            const bool within =
+                m_ctx.guarded(QStringLiteral("UUtils.CheckUserAmtLimit"), 0, false, [&] {
+                    if (limit < 0)
+                        throw Failure(
+                            QStringLiteral(
+                                "Negative %1 amount limit for %2 (%3): the operation waits "
+                                "for approval")
+                                .arg(QLatin1String(period), Login, docCode));
+                    const double used = GetUserOperAmt(QLatin1String(period), Login, docCode);
+                    return amount(used + Amount) < amount(limit);
+                });
+            if (!within)
                 return pending;
         }
         return QString(Code::Closed);

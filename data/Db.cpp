@@ -563,6 +563,24 @@ QVariantList Db::row(const QString& sql, const QVariantList& binds) {
     return values;
 }
 
+QStringList Db::texts(const QString& sql, const QVariantList& binds, const QString& column) {
+    const Call call(*this);
+    QSqlQuery& q = cached(sql, binds);
+    const int at = q.record().indexOf(column);
+    if (at < 0) {
+        q.finish();
+        throw Failure(QStringLiteral("Field '%1' not found").arg(column));
+    }
+    QStringList values;
+    while (q.next())
+        values << q.value(at).toString();
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid())
+        fail(error, sql);
+    return values;
+}
+
 QString Db::dateMark() const {
     return m_spec.kind == DbKind::Postgres ? QStringLiteral("CAST(? AS DATE)")
                                            : QStringLiteral("?");

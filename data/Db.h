@@ -120,6 +120,24 @@ public:
     QVector<QVariantList> rows(const QString& sql, const QVariantList& binds = {});
     // The first row of a result, or an empty list when there is none.
     QVariantList row(const QString& sql, const QVariantList& binds = {});
+    // rows(), walked the way a query is: next(), then value(column).
+    class RowSet {
+    public:
+        explicit RowSet(QVector<QVariantList> rows)
+            : m_rows(std::move(rows)) {}
+        bool next() { return ++m_at < m_rows.size(); }
+        QVariant value(int column) const { return m_rows.value(m_at).value(column); }
+        qsizetype size() const { return m_rows.size(); }
+
+    private:
+        QVector<QVariantList> m_rows;
+        qsizetype m_at = -1;
+    };
+    RowSet rowSet(const QString& sql, const QVariantList& binds = {}) {
+        return RowSet(rows(sql, binds));
+    }
+    // One named column of every row of a short result, as texts.
+    QStringList texts(const QString& sql, const QVariantList& binds, const QString& column);
 
     // Runs fn in one transaction. The outermost transaction is retried as a whole when the
     // database reports a serialization failure, a deadlock or a busy database, until
@@ -202,8 +220,8 @@ private:
     int m_depth = 0;
     quint64 m_session = 0;
     quint64 m_sent = 0;
-    bool m_whole = false;  // nested transactions set no savepoint (wholeTransaction)
-    bool m_doomed = false; // a nested transaction without savepoint ended without commit
+    bool m_whole = false;      // nested transactions set no savepoint (wholeTransaction)
+    bool m_doomed = false;     // a nested transaction without savepoint ended without commit
     bool m_partGaveUp = false; // the same, kept after the rollback for wholeTransaction
     bool m_runAgain = false;   // a deadlock or serialization failure ended the unit's attempt
     // The connection was closed while a transaction was open: until the outermost Transaction

@@ -21,14 +21,7 @@ QString checkedIdentifier(const QString& name) {
 
 QStringList ReferenceLists::column(const QString& Sql, const QVariantList& Binds,
                                    const QString& FieldName) {
-    QSqlQuery q = m_ctx.db().query(Sql, Binds);
-    const int col = q.record().indexOf(FieldName);
-    if (col < 0)
-        throw Failure(QStringLiteral("Field '%1' not found").arg(FieldName));
-    QStringList values;
-    while (q.next())
-        values << q.value(col).toString();
-    return values;
+    return m_ctx.db().texts(Sql, Binds, FieldName);
 }
 
 QStringList ReferenceLists::guardedColumn(const QString& location, const QString& Sql,

@@ -56,7 +56,7 @@ AdvancesAndNotes::GetACList(const QString& ContNo, const QString& ClientCode,
         } else {
             throw Failure(QStringLiteral("No advance list for payment level \"%1\"").arg(Level));
         }
-        QSqlQuery q = m_ctx.db().query(sql + kAdvanceOrder, binds);
+        Db::RowSet q = m_ctx.db().rowSet(sql + kAdvanceOrder, binds);
         std::vector<Advance> advances;
         while (q.next())
             advances.push_back({q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toString()});
@@ -66,7 +66,7 @@ AdvancesAndNotes::GetACList(const QString& ContNo, const QString& ClientCode,
 
 bool AdvancesAndNotes::GetACInvPaymentInfo(int InvoiceNo, int& ReceiptNo, QString& PayModCode) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetACInvPaymentInfo"), 0, false, [&] {
-        QSqlQuery q = m_ctx.db().query(
+        Db::RowSet q = m_ctx.db().rowSet(
             QStringLiteral("SELECT InvoicePayment.ReceiptNo, Payments.PaymodCode "
                            "FROM InvoicePayment JOIN Payments "
                            "ON InvoicePayment.ReceiptNo = Payments.ReceiptNo "
@@ -76,7 +76,6 @@ bool AdvancesAndNotes::GetACInvPaymentInfo(int InvoiceNo, int& ReceiptNo, QStrin
             return false;
         const int receipt = q.value(0).toInt();
         const QString payMode = q.value(1).toString();
-        q.finish();
         ReceiptNo = receipt;
         PayModCode = payMode;
         return true;
@@ -88,17 +87,20 @@ bool AdvancesAndNotes::AutoACAllocation(const QString& ContNo, const QString& Cl
                                         const QString& Level) {
     const QString location = QStringLiteral("UUTils.AutoACAllocation");
     return m_ctx.guarded(location, 0, false, [&] {
+        const auto advances = GetACList(ContNo, ClientCode, ServNumber, Level);
+        if (!advances)
+            return false;
+        // Most customers hold no advance: no operation is opened for nothing.
+        if (advances->empty())
+            return true;
         Numbering numbering(m_ctx);
         const int transId =
             numbering.GetOperationID(kPayMovement, m_ctx.values().CurrentUserLogin, QString());
         if (transId <= 0)
             throw Failure(QStringLiteral("No operation identifier for the advance allocation"));
         bool ok = true;
-        const auto advances = GetACList(ContNo, ClientCode, ServNumber, Level);
-        if (!advances)
-            ok = false;
         bool stop = false;
-        for (const Advance& advance : advances.value_or(std::vector<Advance>())) {
+        for (const Advance& advance : *advances) {
             if (stop)
                 break;
             int receiptNo = 0;
@@ -232,12 +234,12 @@ bool AdvancesAndNotes::SaveAC_DP_Invoice(int SaleRef, int InvoiceNo, int Receipt
                         {InvoiceNo, saleRef, AcctType, ContNo, ClientCode, ServNumber,
                          QString(Code::InvAdvance), AssignLvl, m_ctx.values().CurrentUserLogin,
                          Date, m_ctx.clock().now().time().toString(QStringLiteral("HH:mm:ss")),
-                         -held, -held,
-                         QString(Reserved ? Code::ReservedYes : Code::ReservedNo),
+                         -held, -held, QString(Reserved ? Code::ReservedYes : Code::ReservedNo),
                          QString(Code::Closed), QString(Code::Open), Date});
-                db.exec(QStringLiteral("INSERT INTO InvoicePayment (InvoiceNo, SaleRef, "
-                                       "ReceiptNo, PaidAmount, InvoiceType) VALUES (?, ?, ?, ?, ?)"),
-                        {InvoiceNo, saleRef, ReceiptNo, held, QString(Code::InvAdvance)});
+                db.exec(
+                    QStringLiteral("INSERT INTO InvoicePayment (InvoiceNo, SaleRef, "
+                                   "ReceiptNo, PaidAmount, InvoiceType) VALUES (?, ?, ?, ?, ?)"),
+                    {InvoiceNo, saleRef, ReceiptNo, held, QString(Code::InvAdvance)});
             });
             return true;
         }

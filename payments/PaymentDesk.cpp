@@ -41,7 +41,7 @@ bool PaymentDesk::setContract(const QString& ContNo) {
         Db& db = m_ctx.db();
         if (!db.exists(QStringLiteral("SELECT 1 FROM Contract WHERE ContNo = ?"), {code}))
             return;
-        QSqlQuery q = db.query(
+        Db::RowSet q = db.rowSet(
             QStringLiteral("SELECT Code FROM Client WHERE ContNo = ? ORDER BY Code"), {code});
         while (q.next())
             m_clients << q.value(0).toString();
@@ -93,8 +93,8 @@ void PaymentDesk::refresh() {
 QStringList PaymentDesk::payModes() {
     return m_ctx.guarded(kLocation + QStringLiteral("FillPayModes"), 0, QStringList(), [&] {
         QStringList modes;
-        QSqlQuery q =
-            m_ctx.db().query(QStringLiteral("SELECT PayModeCode FROM PayMode ORDER BY 1"));
+        Db::RowSet q =
+            m_ctx.db().rowSet(QStringLiteral("SELECT PayModeCode FROM PayMode ORDER BY 1"));
         while (q.next())
             modes << q.value(0).toString();
         return modes;
@@ -189,8 +189,8 @@ bool PaymentDesk::pay() {
                 advance = SaleHeads(m_ctx).GetInvoiceNo();
                 if (advance <= 0 ||
                     !AdvancesAndNotes(m_ctx).SaveAC_DP_Invoice(
-                        0, advance, receipt, m_reserveAdvance, m_level, QStringLiteral("INS"),
-                        rest, kAcctType, m_payMode, day, m_servNumber, m_client, m_contract,
+                        0, advance, receipt, m_reserveAdvance, m_level, QStringLiteral("INS"), rest,
+                        kAcctType, m_payMode, day, m_servNumber, m_client, m_contract,
                         Payments::AdvancePayment))
                     throw Failure(QStringLiteral("The advance of payment %1 was not written: "
                                                  "nothing of it is kept")
@@ -223,11 +223,11 @@ bool PaymentDesk::pay() {
     }
     Documents(m_ctx).PrintReceipt(receipt);
     if (advance > 0)
-        m_ctx.prompt().message(Msg::text(Msg::AdvanceKept)
-                                   .arg(ValueFormats::amountText(rest, digits,
-                                                                 m_ctx.regional().decimalSeparator,
-                                                                 m_ctx.regional().groupSeparator))
-                                   .arg(advance));
+        m_ctx.prompt().message(
+            Msg::text(Msg::AdvanceKept)
+                .arg(ValueFormats::amountText(rest, digits, m_ctx.regional().decimalSeparator,
+                                              m_ctx.regional().groupSeparator))
+                .arg(advance));
     refresh();
     return true;
 }

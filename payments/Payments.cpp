@@ -33,10 +33,10 @@ struct AllocRow {
 // The distribution rows of an operation, read at once so that no statement stays open while the
 // heads are written.
 QVector<AllocRow> allocRows(Db& db, int TransID) {
-    QSqlQuery q = db.query(QStringLiteral("SELECT SaleRef, InvoiceNo, AssignedAmt, InvoiceType "
-                                          "FROM TmpPaymentAlloc WHERE TransID = ? "
-                                          "ORDER BY DueDate, InvoiceNo, SaleRef"),
-                           {TransID});
+    Db::RowSet q = db.rowSet(QStringLiteral("SELECT SaleRef, InvoiceNo, AssignedAmt, InvoiceType "
+                                            "FROM TmpPaymentAlloc WHERE TransID = ? "
+                                            "ORDER BY DueDate, InvoiceNo, SaleRef"),
+                             {TransID});
     QVector<AllocRow> rows;
     while (q.next())
         rows.append(
@@ -349,11 +349,11 @@ bool Payments::allocatePayment(int TransID, int ReceiptNo, const QString& Level,
                 throw Failure(
                     QStringLiteral("The statuses of operation %1 were not updated").arg(TransID));
             if (AssignedTo) {
-                for (const QVariantList& r :
-                     db.rows(QStringLiteral("SELECT InvoiceNo, AssignedAmt FROM TmpPaymentAlloc "
-                                            "WHERE TransID = ? AND AssignedAmt <> 0 ORDER BY DueDate, "
-                                            "InvoiceNo, SaleRef"),
-                             {TransID}))
+                for (const QVariantList& r : db.rows(
+                         QStringLiteral("SELECT InvoiceNo, AssignedAmt FROM TmpPaymentAlloc "
+                                        "WHERE TransID = ? AND AssignedAmt <> 0 ORDER BY DueDate, "
+                                        "InvoiceNo, SaleRef"),
+                         {TransID}))
                     given.push_back({r.value(0).toInt(), r.value(1).toDouble()});
             }
             db.exec(QStringLiteral("DELETE FROM TmpPaymentAlloc WHERE TransID = ?"), {TransID});

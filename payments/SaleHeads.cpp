@@ -36,16 +36,7 @@ public:
 // The rows of a select, read at once: no statement stays open while the caller writes, nor when
 // a later statement fails.
 QVector<QVariantList> rowsOf(Db& db, const QString& sql, const QVariantList& binds) {
-    QSqlQuery q = db.query(sql, binds);
-    const int columns = q.record().count();
-    QVector<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row << q.value(i);
-        rows.append(row);
-    }
-    return rows;
+    return db.rows(sql, binds);
 }
 
 Failure noHead(const QString& table, const QString& column, int key) {
@@ -101,23 +92,33 @@ bool SaleHeads::isSettled(double balance) const {
            ValueFormats::roundTo(m_ctx.values().Variance, 9);
 }
 
+// A number drawn on its own is one statement on a server (one round trip, no BEGIN and COMMIT
+// around it); inside a caller's transaction it is a savepoint, so that a failed draw leaves that
+// one usable. SQLite draws in a transaction of its own, retried while another till writes.
+template <class F> int SaleHeads::drawn(F&& draw) {
+    Db& db = m_ctx.db();
+    if (db.kind() == DbKind::Postgres && db.transactionDepth() == 0)
+        return draw();
+    return db.transaction(draw);
+}
+
 int SaleHeads::GetInvoiceNo() {
     return m_ctx.guarded(QStringLiteral("Uutils.GetInvoiceNo"), 0, -1, [&] {
-        // A savepoint inside a caller's transaction: a failed draw leaves that one usable.
-        return m_ctx.db().transaction([&] {
+        const auto draw = [&] {
             return Numbering(m_ctx).drawNumber(kInvoiceCounter, QStringLiteral("INVOICE_HEAD"),
                                                QStringLiteral("INVOICENO"));
-        });
+        };
+        return drawn(draw);
     });
 }
 
 int SaleHeads::GetReceiptNo() {
     return m_ctx.guarded(QStringLiteral("Uutils.GetReceiptNo"), 0, -1, [&] {
-        // A savepoint inside a caller's transaction: a failed draw leaves that one usable.
-        return m_ctx.db().transaction([&] {
+        const auto draw = [&] {
             return Numbering(m_ctx).drawNumber(kReceiptCounter, QStringLiteral("PAYMENTS"),
                                                QStringLiteral("RECEIPTNO"));
-        });
+        };
+        return drawn(draw);
     });
 }
 
@@ -240,16 +241,17 @@ bool SaleHeads::UpdateSalePayment(int InvoiceNo, int SaleRef, const QString& Sal
 
 void SaleHeads::applySaleStatus(const QString& SaleType, int InvoiceNo, int SaleRef, bool Billed) {
     const Head head = headOf(SaleType, Billed, InvoiceNo, SaleRef);
-    // The head row is locked before its balance is read, so that a payment committed meanwhile by
+    // The head row is locked as its balance is read, so that a payment committed meanwhile by
     // another till waits and its own status update sees the final balance.
-    if (m_ctx.db().exec(QStringLiteral("UPDATE %1 SET PaidAmount = PaidAmount WHERE %2 = ?")
-                            .arg(head.table, head.column),
-                        {head.key}) != 1)
+    const QVector<QVariantList> rows =
+        rowsOf(m_ctx.db(),
+               QStringLiteral("UPDATE %1 SET PaidAmount = PaidAmount WHERE %2 = ? "
+                              "RETURNING NetAmount, PaidAmount")
+                   .arg(head.table, head.column),
+               {head.key});
+    if (rows.size() != 1)
         throw noHead(head.table, head.column, head.key);
-    const std::optional<double> balance = balanceOf(head);
-    if (!balance)
-        throw noHead(head.table, head.column, head.key);
-    const bool settled = isSettled(*balance);
+    const bool settled = isSettled(rows.first().at(0).toDouble() - rows.first().at(1).toDouble());
     if (isCashSale(SaleType)) {
         applyPaid(InvoiceNo, SaleRef, Billed, settled);
         return;

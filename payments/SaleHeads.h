@@ -79,6 +79,7 @@ public:
     bool DeleteAbandonedCashSales();
 
 private:
+    template <class F> int drawn(F&& draw);
     struct Head {
         QString table;  // Invoice_Head, DayCshSale_Head or CashSales_Head
         QString column; // InvoiceNo or SaleRef

@@ -73,6 +73,32 @@ QString Pricing::GetProductName(const QString& ProdCode, bool& Found) {
     });
 }
 
+Pricing::ProductFacts Pricing::GetProductFacts(const QString& ProdCode) {
+    return m_ctx.guarded(QStringLiteral("UUtils.GetProductName"), 0, ProductFacts(), [&] {
+        ProductFacts facts;
+        QVariantList r;
+        if (RefDataCache* c = cache()) {
+            const CachedTable& products = c->table(QStringLiteral("ProductsCDS"));
+            const int row = products.locate({QStringLiteral("ProdCode")}, {ProdCode});
+            if (row >= 0)
+                for (const char* column : {"Description", "TariffCode", "TaxGroup", "Serialized"})
+                    r << products.value(row, QLatin1String(column));
+        } else {
+            r = m_ctx.db().row(QStringLiteral("SELECT Description, TariffCode, TaxGroup, "
+                                              "Serialized FROM Products WHERE ProdCode = ?"),
+                               {ProdCode});
+        }
+        facts.known = !r.isEmpty();
+        if (!facts.known)
+            return facts;
+        facts.name = text(r.at(0));
+        facts.tariff = text(r.at(1));
+        facts.taxGroup = text(r.at(2));
+        facts.serialized = text(r.at(3)) == QLatin1String("Y");
+        return facts;
+    });
+}
+
 QString Pricing::GetProductTariff(const QString& ProdCode) {
     return productColumn("UUTils.GetProductTariff", "TariffCode", ProdCode, true);
 }
@@ -252,10 +278,11 @@ void Pricing::GetRightPrice(const QString& TariffCode, int Quantity, double& Pic
             return;
         }
         Db& db = m_ctx.db();
-        QVariantList r = db.row(
-            QStringLiteral("SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Details WHERE "
-                           "TariffCode = ? AND FromQty <= ? AND ToQty >= ? ORDER BY FromQty LIMIT 1"),
-            {TariffCode, Quantity, Quantity});
+        QVariantList r =
+            db.row(QStringLiteral(
+                       "SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Details WHERE "
+                       "TariffCode = ? AND FromQty <= ? AND ToQty >= ? ORDER BY FromQty LIMIT 1"),
+                   {TariffCode, Quantity, Quantity});
         if (r.isEmpty()) {
             // Outside every band: the last band of the tariff.
             r = db.row(QStringLiteral("SELECT UnitCost_Pick, UnitCost_OffPick FROM Tariff_Details "

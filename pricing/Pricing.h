@@ -18,6 +18,15 @@ public:
 
     // The product's name; Found tells whether the product exists at all.
     QString GetProductName(const QString& ProdCode, bool& Found);
+    // What a sale line needs of its product, read at once.
+    struct ProductFacts {
+        bool known = false;
+        QString name;
+        QString tariff;
+        QString taxGroup;
+        bool serialized = false;
+    };
+    ProductFacts GetProductFacts(const QString& ProdCode);
     QString GetProductTariff(const QString& ProdCode);
     QString GetProductTaxGroup(const QString& ProdCode);
     QString GetProductBillCode(const QString& ProdCode);

@@ -79,20 +79,18 @@ int AbandonedSales::ReleaseAbandonedSales() {
     return m_ctx.guarded(kRelease, 0, -1, [&] {
         Db& db = m_ctx.db();
         QVector<OpenSale> sales;
-        QSqlQuery q = db.query(QStringLiteral(
+        Db::RowSet q = db.rowSet(QStringLiteral(
             "SELECT TransID, SaleType, StockIssue FROM Open_Sales ORDER BY TransID"));
         while (q.next())
             sales.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), true});
-        q.finish();
         // Sales left by a till that did not register them.
-        q = db.query(QStringLiteral(
+        q = db.rowSet(QStringLiteral(
             "SELECT t.TransID, x.MvmtCode FROM (SELECT TransID FROM Tmp_Invoice_Det UNION "
             "SELECT TransID FROM Tmp_Invoice_SN UNION SELECT SaleRef FROM Tmp_CashSales_Transfer) "
             "t LEFT JOIN Transactions x ON x.TransID = t.TransID WHERE NOT EXISTS (SELECT 1 FROM "
             "Open_Sales o WHERE o.TransID = t.TransID) ORDER BY t.TransID"));
         while (q.next())
             sales.append({q.value(0).toInt(), q.value(1).toString(), QString(), false});
-        q.finish();
 
         int released = 0;
         for (const OpenSale& sale : sales) {
@@ -112,14 +110,13 @@ int AbandonedSales::ReleaseAbandonedSales() {
                                                    "WHERE TransID = ?"),
                                     {sale.TransID}) == 0)
                             return false;
-                        QSqlQuery r = db.query(QStringLiteral("SELECT SaleType, StockIssue FROM "
-                                                              "Open_Sales WHERE TransID = ?"),
-                                               {sale.TransID});
+                        Db::RowSet r = db.rowSet(QStringLiteral("SELECT SaleType, StockIssue FROM "
+                                                                "Open_Sales WHERE TransID = ?"),
+                                                 {sale.TransID});
                         if (r.next()) {
                             type = r.value(0).toString();
                             issue = r.value(1).toString();
                         }
-                        r.finish();
                     }
                     if (!hasTemporaryRows(db, sale.TransID)) {
                         if (!sale.registered)

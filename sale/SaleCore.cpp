@@ -19,15 +19,15 @@
 #include "payments/CollectionFees.h"
 #include "payments/Payments.h"
 #include "payments/SaleHeads.h"
-#include "printing/Documents.h"
 #include "pricing/Pricing.h"
 #include "pricing/Taxes.h"
+#include "printing/Documents.h"
 #include "stock/SerialRanges.h"
 #include "stock/StockMovements.h"
 
 #include <QDir>
-#include <QSqlQuery>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include <limits>
 
@@ -194,7 +194,8 @@ bool SaleCore::start() {
         m_saleType = Code::CashSale;
         m_transSaleType = Code::InvCashSale;
         restoreLastSellerAndCustomer();
-        reload();
+        // A new number holds no line yet.
+        totalsFollowLines();
         return true;
     });
 }
@@ -230,8 +231,9 @@ void SaleCore::restoreLastSellerAndCustomer() {
             forgetCustomer();
             return;
         }
-        if (!client.ContractCode.trimmed().isEmpty() && setCustomer(client.ContractCode))
-            setClient(client.Code.trimmed().isEmpty() ? m_client : client.Code);
+        if (!client.ContractCode.trimmed().isEmpty() && setCustomer(client.ContractCode) &&
+            !client.Code.trimmed().isEmpty() && client.Code.trimmed() != m_client)
+            setClient(client.Code);
         if (!client.SaleTransact.trimmed().isEmpty())
             setTransaction(client.SaleTransact);
     });
@@ -439,39 +441,52 @@ SaleCore::Product SaleCore::showProduct(const QString& code) {
     m_ctx.guardedVoid(at("CbProductExit"), 0, [&] {
         if (p.code.isEmpty())
             return;
-        Pricing pricing(m_ctx);
-        p.name = pricing.GetProductName(p.code, p.known);
+        const Pricing::ProductFacts facts = Pricing(m_ctx).GetProductFacts(p.code);
+        p.known = facts.known;
         if (!p.known) {
             m_ctx.prompt().message(Msg::text(Msg::UnknownProduct).arg(p.code));
             return;
         }
-        p.tariff = pricing.GetProductTariff(p.code);
-        p.taxGroup = pricing.GetProductTaxGroup(p.code);
-        p.serialized = SerialRanges(m_ctx).IsSerializedProd(p.code);
+        p.name = facts.name;
+        p.tariff = facts.tariff;
+        p.taxGroup = facts.taxGroup;
+        p.serialized = facts.serialized;
         // An indirect sale sells what the transfer line still holds.
         if (m_saleType == Code::IndirectSale) {
             for (const TransferLine& t : m_transfer) {
                 if (t.product == p.code)
                     p.available = t.available();
             }
-        } else if (!m_bin.isEmpty()) {
-            p.available = m_ctx.db()
-                              .scalar(QStringLiteral("SELECT SUM(Quantity) FROM Stock WHERE "
-                                                     "ProdCode = ? AND WH_Code = ? AND "
-                                                     "Bin_Code = ? AND Status = ?"),
-                                      {p.code, m_warehouse, m_bin, Code::Available})
-                              .toDouble();
+        }
+        // The quantity on hand and the first serial number on hand, asked at once.
+        static const QString kOnHand =
+            QStringLiteral("(SELECT SUM(Quantity) FROM Stock WHERE ProdCode = ? AND WH_Code = ? "
+                           "AND Bin_Code = ? AND Status = ?)");
+        static const QString kFirstSerial =
+            QStringLiteral("(SELECT SerialNo FROM Stock_SN WHERE ProdCode = ? AND Status = ? AND "
+                           "WH_Code = ? AND Bin_Code = ? ORDER BY ItemNo ASC LIMIT 1)");
+        const bool onHand = m_saleType != Code::IndirectSale && !m_bin.isEmpty();
+        const bool firstSerial = p.serialized && !m_bin.isEmpty();
+        if (onHand || firstSerial) {
+            QStringList columns;
+            QVariantList binds;
+            if (onHand) {
+                columns << kOnHand;
+                binds << p.code << m_warehouse << m_bin << Code::Available;
+            }
+            if (firstSerial) {
+                columns << kFirstSerial;
+                binds << p.code << Code::Available << m_warehouse << m_bin;
+            }
+            const QVariantList r = m_ctx.db().row(
+                QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")), binds);
+            if (onHand)
+                p.available = r.value(0).toDouble();
+            if (firstSerial)
+                p.firstSerial = r.value(onHand ? 1 : 0).toString();
         }
         if (p.available <= 0 && !m_proforma)
             p.stockMessage = Msg::text(Msg::NoStockAvailable);
-        if (p.serialized && !m_bin.isEmpty())
-            p.firstSerial = m_ctx.db()
-                                .scalar(QStringLiteral("SELECT SerialNo FROM Stock_SN WHERE "
-                                                       "ProdCode = ? AND Status = ? AND "
-                                                       "WH_Code = ? AND Bin_Code = ? ORDER BY "
-                                                       "ItemNo ASC LIMIT 1"),
-                                        {p.code, Code::Available, m_warehouse, m_bin})
-                                .toString();
     });
     m_product = p;
     return p;
@@ -487,7 +502,7 @@ bool SaleCore::chooseTransfer(const QString& transfer) {
         if (!ok)
             return false;
         m_stockIssue = transfer.trimmed();
-        QSqlQuery q = m_ctx.db().query(
+        Db::RowSet q = m_ctx.db().rowSet(
             QStringLiteral("SELECT Stock_Move_Head.To_WH, Stock_Move_Head.To_Bin, "
                            "Stock_Move_Det.ProductCode, Stock_Move_Det.Quantity, "
                            "Stock_Move_Det.QtySelected, Stock_Move_Det.QtyDeclared, "
@@ -657,8 +672,8 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
                 throw LineAbandoned{};
             }
             // A product already in the sale at that price adds to its line.
-            const QVariantList place = db.row(
-                kLinePlace, {product, unitPrice, product, product, unitPrice, m_transId});
+            const QVariantList place =
+                db.row(kLinePlace, {product, unitPrice, product, product, unitPrice, m_transId});
             const QVariant before = place.value(0);
             const int quantityBefore = before.isNull() ? 0 : before.toInt();
             merged = !before.isNull();
@@ -702,7 +717,7 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
                 if (!moves.ReplaceSaleDetInTmptable(m_transId, line))
                     throw LineAbandoned{};
                 // The product's other lines keep their taxes.
-                QSqlQuery others = db.query(
+                Db::RowSet others = db.rowSet(
                     QStringLiteral("SELECT TaxGroup, GrossAmount, DiscAmount FROM Tmp_Invoice_Det "
                                    "WHERE TransID = ? AND ProductCode = ? AND UnitPrice <> ?"),
                     {m_transId, product, unitPrice});
@@ -753,10 +768,10 @@ void SaleCore::rebuildTaxes(const QString& product) {
     Db& db = m_ctx.db();
     db.exec(QStringLiteral("DELETE FROM Tmp_OperTax_Det WHERE TransID = ? AND ProductCode = ?"),
             {m_transId, product});
-    QSqlQuery rest =
-        db.query(QStringLiteral("SELECT TaxGroup, GrossAmount, DiscAmount FROM Tmp_Invoice_Det "
-                                "WHERE TransID = ? AND ProductCode = ?"),
-                 {m_transId, product});
+    Db::RowSet rest =
+        db.rowSet(QStringLiteral("SELECT TaxGroup, GrossAmount, DiscAmount FROM Tmp_Invoice_Det "
+                                 "WHERE TransID = ? AND ProductCode = ?"),
+                  {m_transId, product});
     Taxes taxes(m_ctx);
     while (rest.next()) {
         double total = 0;
@@ -793,7 +808,7 @@ bool SaleCore::removeLine(int row, bool ask) {
                         // The line's items go back to the counts of the stock issues they came
                         // from.
                         QVector<SerialRanges::Range> given;
-                        QSqlQuery q = db.query(
+                        Db::RowSet q = db.rowSet(
                             QStringLiteral("SELECT FstItemNo, LastItemNo, Quantity FROM "
                                            "Tmp_Invoice_SN WHERE TransID = ? AND ProductCode = ? "
                                            "AND UnitPrice = ?"),
@@ -845,7 +860,7 @@ void SaleCore::reload() {
     m_ctx.guardedVoid(at("DisplaySaleDetail"), 0, [&] {
         QVector<Line> lines;
         if (m_transId > 0) {
-            QSqlQuery q = m_ctx.db().query(kLinesInOrder, {m_transId});
+            Db::RowSet q = m_ctx.db().rowSet(kLinesInOrder, {m_transId});
             while (q.next()) {
                 Line l;
                 l.product = q.value(0).toString();
@@ -1024,8 +1039,7 @@ bool SaleCore::validate() {
     m_recordedReceipt = 0;
 
     // Deposits and notes are recorded whole by their own functions, and print their document.
-    if (saleType == Code::Deposit || saleType == Code::CreditNote ||
-        saleType == Code::DebitNote) {
+    if (saleType == Code::Deposit || saleType == Code::CreditNote || saleType == Code::DebitNote) {
         bool ok = true;
         int invoice = -1;
         int receipt = 0;
@@ -1081,7 +1095,8 @@ bool SaleCore::validate() {
                                      m_discount, m_tax, m_gross, validStatus(), m_payMode, day,
                                      QString(), m_client, m_customer);
                 if (!ok)
-                    throw Failure(QStringLiteral("The head of sale %1 was not written").arg(transId));
+                    throw Failure(
+                        QStringLiteral("The head of sale %1 was not written").arg(transId));
                 m_ctx.reached("after-head");
                 if (!m_proforma) {
                     if (!paydesk) {
@@ -1110,9 +1125,9 @@ bool SaleCore::validate() {
                     ranges.SoldItems(transId, ok);
                     if (ok)
                         ranges.SaveSoldSNRange(transId, ok);
-                    if (ok && !moves.UpdateInventoryAfterSale(transId, Code::Available, Code::Sold,
-                                                              m_warehouse, m_bin, m_warehouse,
-                                                              m_bin))
+                    if (ok &&
+                        !moves.UpdateInventoryAfterSale(transId, Code::Available, Code::Sold,
+                                                        m_warehouse, m_bin, m_warehouse, m_bin))
                         ok = false;
                     if (ok)
                         moves.UpdateTransferQtyAfterSale(transId, saleType, m_stockIssue, true, ok);
@@ -1128,8 +1143,7 @@ bool SaleCore::validate() {
                                 QStringLiteral("The status of sale %1 was not set").arg(transId));
                         bool billed = true;
                         int billInvoice = drawnBill;
-                        if (!Billing(m_ctx).BilledCashSale(transId, billInvoice, billed) ||
-                            !billed)
+                        if (!Billing(m_ctx).BilledCashSale(transId, billInvoice, billed) || !billed)
                             throw Failure(QStringLiteral("Sale %1 was not billed").arg(transId));
                         invoiceNo = billInvoice;
                     }
@@ -1137,8 +1151,8 @@ bool SaleCore::validate() {
                 // The sale's temporary rows go with the recording; a proforma's stay for its
                 // ticket (they hold no stock).
                 if (!m_proforma && !Numbering(m_ctx).DeleteSaleTempTablesRecords(transId))
-                    throw Failure(
-                        QStringLiteral("The temporary rows of sale %1 were not removed").arg(transId));
+                    throw Failure(QStringLiteral("The temporary rows of sale %1 were not removed")
+                                      .arg(transId));
                 m_ctx.reached("before-commit");
             });
         });
@@ -1260,10 +1274,10 @@ bool SaleCore::lookUp(const QString& reference) {
             m_saved.invoiceNo = r.value(11).toInt();
         }
         // The recorded lines: a billed cash sale's from the billed tables.
-        const QString detail = m_saleType == Code::CashSale
-                                   ? (m_billed ? QStringLiteral("CashSales_Det")
-                                               : QStringLiteral("DayCshSale_Det"))
-                                   : QStringLiteral("Invoice_Det");
+        const QString detail =
+            m_saleType == Code::CashSale
+                ? (m_billed ? QStringLiteral("CashSales_Det") : QStringLiteral("DayCshSale_Det"))
+                : QStringLiteral("Invoice_Det");
         QVector<Line> lines;
         for (const QVariantList& l :
              db.rows(QStringLiteral("SELECT ProductCode, UnitPrice, Quantity, FstSerialNo, "
@@ -1313,8 +1327,8 @@ bool SaleCore::recordOnDisplayed() {
     const double handed = m_saved.payable ? m_paid : 0.0;
     const double fees = handed == 0 ? 0.0 : m_fees;
     const double applied = appliedAmount(handed, fees);
-    const bool deliver = m_saleType == Code::CashSale && m_saved.deliverable &&
-                         m_delivered == Code::Yes;
+    const bool deliver =
+        m_saleType == Code::CashSale && m_saved.deliverable && m_delivered == Code::Yes;
     if (!deliver && handed <= 0)
         return false;
     const QString invoiceType = m_saleType == Code::CashSale
@@ -1338,16 +1352,17 @@ bool SaleCore::recordOnDisplayed() {
                     return;
                 }
                 Payments payments(m_ctx);
-                if (!payments.SavePayment(m_customer, m_client, QString(), receipt, m_change,
-                                          fees, applied, handed, m_paydesk, m_note, QString(),
-                                          currency, m_payMode, day, Payments::SalePayment)) {
+                if (!payments.SavePayment(m_customer, m_client, QString(), receipt, m_change, fees,
+                                          applied, handed, m_paydesk, m_note, QString(), currency,
+                                          m_payMode, day, Payments::SalePayment)) {
                     receipt = 0;
                     return;
                 }
                 if (!payments.SaveInvoicePayment(invoiceNo, ref, receipt, applied, invoiceType) ||
                     !heads.UpdateSalePayment(invoiceNo, ref, m_saleType, m_billed, applied) ||
                     !heads.UpdateSaleStatus(m_saleType, invoiceNo, ref, m_billed))
-                    throw Failure(QStringLiteral("The payment of sale %1 was not applied").arg(ref));
+                    throw Failure(
+                        QStringLiteral("The payment of sale %1 was not applied").arg(ref));
             });
         });
     }

@@ -7,10 +7,11 @@
 
 namespace {
 
-QStringList column(QSqlQuery q) {
+QStringList column(const QVector<QVariantList>& rows) {
     QStringList out;
-    while (q.next())
-        out << q.value(0).toString();
+    out.reserve(rows.size());
+    for (const QVariantList& r : rows)
+        out << r.value(0).toString();
     return out;
 }
 
@@ -18,18 +19,18 @@ QStringList column(QSqlQuery q) {
 
 bool SaleLookups::GetContractDescription(const QString& ContNo, QString& Description) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetContractDescription"), 0, false, [&] {
-        QSqlQuery q = m_ctx.db().query(
+        const QVariantList r = m_ctx.db().row(
             QStringLiteral("SELECT Description FROM Contract WHERE Contract.ContNo = ?"), {ContNo});
-        if (!q.next())
+        if (r.isEmpty())
             return false;
-        Description = q.value(0).toString();
+        Description = r.value(0).toString();
         return true;
     });
 }
 
 QStringList SaleLookups::GetContractStockIssue(const QString& ContNo) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetContractStockIssue"), 0, QStringList(), [&] {
-        return column(m_ctx.db().query(
+        return column(m_ctx.db().rows(
             QStringLiteral("SELECT OperNo FROM Stock_Move_Head WHERE MoveType = ? AND ContNo = ? "
                            "ORDER BY OperNo"),
             {QStringLiteral("WHS"), ContNo}));
@@ -38,7 +39,7 @@ QStringList SaleLookups::GetContractStockIssue(const QString& ContNo) {
 
 QStringList SaleLookups::GetContractWarehouses(const QString& ContNo) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetContractWarehouses"), 0, QStringList(), [&] {
-        return column(m_ctx.db().query(
+        return column(m_ctx.db().rows(
             QStringLiteral(
                 "SELECT Warehouse.WH_Code, Warehouse.Description FROM Contract_Warehouse, "
                 "Warehouse WHERE Contract_Warehouse.WH_Code = Warehouse.WH_Code AND "
@@ -50,38 +51,37 @@ QStringList SaleLookups::GetContractWarehouses(const QString& ContNo) {
 bool SaleLookups::GetSaleTransInfo(const QString& Description, QString& SaleType,
                                    QString& PayModCode) {
     return m_ctx.guardedVoid(QStringLiteral("UUTils.GetSaleTransInfo"), 0, [&] {
-        QSqlQuery q = m_ctx.db().query(
+        const QVariantList r = m_ctx.db().row(
             QStringLiteral("SELECT Numb, AcctType, SaleType, PayModCode FROM Sales_Transact WHERE "
                            "Description = ? ORDER BY Numb"),
             {Description});
-        const bool found = q.next();
-        SaleType = found ? q.value(2).toString() : QString();
-        PayModCode = found ? q.value(3).toString() : QString();
+        SaleType = r.value(2).toString();
+        PayModCode = r.value(3).toString();
     });
 }
 
 void SaleLookups::GetClientData(const QString& ClientCode, QString& FirstName, QString& Address) {
     m_ctx.guardedVoid(QStringLiteral("UUtils.GetClientData"), 0, [&] {
-        QSqlQuery q = m_ctx.db().query(
+        const QVariantList r = m_ctx.db().row(
             QStringLiteral("SELECT FirstName, Address FROM Client WHERE Code = ? ORDER BY ContNo"),
             {ClientCode});
-        if (q.next()) {
-            FirstName = q.value(0).toString();
-            Address = q.value(1).toString();
+        if (!r.isEmpty()) {
+            FirstName = r.value(0).toString();
+            Address = r.value(1).toString();
         }
     });
 }
 
 QStringList SaleLookups::GetContractClients(const QString& ContNo) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetContractClients"), 0, QStringList(), [&] {
-        return column(m_ctx.db().query(
+        return column(m_ctx.db().rows(
             QStringLiteral("SELECT Code FROM Client WHERE ContNo = ? ORDER BY Code"), {ContNo}));
     });
 }
 
 QStringList SaleLookups::GetWarehouseBins(const QString& WHCode) {
     return m_ctx.guarded(QStringLiteral("UUtils.GetWarehouseBins"), 0, QStringList(), [&] {
-        return column(m_ctx.db().query(
+        return column(m_ctx.db().rows(
             QStringLiteral("SELECT Bin_Code FROM Bin WHERE WH_Code = ? ORDER BY Bin_Code"),
             {WHCode}));
     });

@@ -236,7 +236,7 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
         const auto takeRangeByRange = [&] {
             db.transaction([&] {
                 const qint64 start = firstItem();
-                QSqlQuery q = db.query(
+                Db::RowSet q = db.rowSet(
                     QStringLiteral("SELECT ItemNo, SerialNo FROM Stock_SN WHERE ProdCode = ? AND "
                                    "Status = ? AND WH_Code = ? AND Bin_Code = ? AND ItemNo >= ? "
                                    "ORDER BY ItemNo LIMIT ?"),
@@ -245,7 +245,6 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
                 items.reserve(int(std::min<qint64>(Quantity, 1'000'000)));
                 while (q.next())
                     items.append({q.value(0).toLongLong(), q.value(1).toString()});
-                q.finish();
                 if (items.isEmpty() || items.first().ItemNo != start)
                     throw Refusal(Msg::text(Msg::FirstSerialTakenMeanwhile).arg(FirstSerial));
                 if (items.size() < Quantity)
@@ -296,7 +295,6 @@ void SerialRanges::SaveInventorySerialNo(int TransID, const QString& Kind, const
         QVector<Item> items;
         while (q.next())
             items.append({q.value(0).toLongLong(), q.value(1).toString()});
-        q.finish();
         if (items.isEmpty()) {
             OK = false;
             return;
@@ -335,9 +333,10 @@ void SerialRanges::SoldItems(int TransID, bool& OK) {
     const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.SoldItems"), 1, [&] {
         Db& db = m_ctx.db();
         db.transaction([&] {
-            QSqlQuery q = db.query(QStringLiteral("SELECT ProductCode, FstItemNo, LastItemNo, "
-                                                  "Quantity FROM Tmp_Invoice_SN WHERE TransID = ?"),
-                                   {TransID});
+            Db::RowSet q =
+                db.rowSet(QStringLiteral("SELECT ProductCode, FstItemNo, LastItemNo, "
+                                         "Quantity FROM Tmp_Invoice_SN WHERE TransID = ?"),
+                          {TransID});
             struct Row {
                 QString product;
                 qint64 first, last, quantity;
@@ -346,20 +345,36 @@ void SerialRanges::SoldItems(int TransID, bool& OK) {
             while (q.next())
                 rows.append({q.value(0).toString(), q.value(1).toLongLong(),
                              q.value(2).toLongLong(), q.value(3).toLongLong()});
-            q.finish();
-            for (const Row& r : rows) {
+            // Several ranges to a statement: one round trip for most sales. Each range is found
+            // by its item numbers; SQLite, unless kept from it, would walk the product's whole
+            // history by the serial-number index instead.
+            const QString product = db.kind() == DbKind::Sqlite ? QStringLiteral("+ProdCode")
+                                                                : QStringLiteral("ProdCode");
+            constexpr qsizetype kRangesAtOnce = 8;
+            for (qsizetype from = 0; from < rows.size(); from += kRangesAtOnce) {
+                const qsizetype to = std::min(rows.size(), from + kRangesAtOnce);
+                QStringList terms;
+                QStringList named;
+                QVariantList binds{Code::Sold, Code::Selected};
+                qint64 expected = 0;
+                for (qsizetype i = from; i < to; ++i) {
+                    const Row& r = rows.at(i);
+                    terms << QStringLiteral("(ItemNo BETWEEN ? AND ? AND %1 = ?)").arg(product);
+                    binds << r.first << r.last << r.product;
+                    expected += r.quantity;
+                    named
+                        << QStringLiteral("%1 to %2 of %3").arg(r.first).arg(r.last).arg(r.product);
+                }
                 const int sold = db.exec(
-                    QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND ? "
-                                   "AND ProdCode = ? AND Status = ?"),
-                    {Code::Sold, r.first, r.last, r.product, Code::Selected});
-                if (sold != r.quantity)
-                    throw Failure(QStringLiteral("%1 of the %2 items %3 to %4 of %5 are no longer "
-                                                 "reserved for this sale")
-                                      .arg(r.quantity - sold)
-                                      .arg(r.quantity)
-                                      .arg(r.first)
-                                      .arg(r.last)
-                                      .arg(r.product));
+                    QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE Status = ? AND (") +
+                        terms.join(QLatin1String(" OR ")) + QLatin1Char(')'),
+                    binds);
+                if (sold != expected)
+                    throw Failure(QStringLiteral("%1 of the %2 items %3 are no longer reserved "
+                                                 "for this sale")
+                                      .arg(expected - sold)
+                                      .arg(expected)
+                                      .arg(named.join(QLatin1String(", "))));
             }
         });
     });
@@ -415,14 +430,13 @@ bool SerialRanges::CancelSaleLineReservation(int TransID, const QString& ProdCod
 void SerialRanges::giveBackItems(const QString& rangeFilter, const QVariantList& binds) {
     Db& db = m_ctx.db();
     db.transaction([&] {
-        QSqlQuery q =
-            db.query(QStringLiteral("SELECT FstItemNo, LastItemNo FROM Tmp_Invoice_SN WHERE %1")
-                         .arg(rangeFilter),
-                     binds);
+        Db::RowSet q =
+            db.rowSet(QStringLiteral("SELECT FstItemNo, LastItemNo FROM Tmp_Invoice_SN WHERE %1")
+                          .arg(rangeFilter),
+                      binds);
         QVector<std::pair<qint64, qint64>> ranges;
         while (q.next())
             ranges.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
-        q.finish();
         // A range is a run of consecutive items of its line's product: its item numbers alone
         // name them, and the key is walked over the range only (a condition on the product
         // would have the product's whole history walked). Only items still reserved go back:

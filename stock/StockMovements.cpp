@@ -175,7 +175,7 @@ std::map<int, int> StockMovements::countByStockIssue(const QVector<SerialRanges:
     Db& db = m_ctx.db();
     std::map<int, int> perIssue;
     for (const SerialRanges::Range& r : ranges) {
-        QSqlQuery q = db.query(
+        Db::RowSet q = db.rowSet(
             QStringLiteral("SELECT Stock_Move_SN.OperNo, Stock_Move_SN.FstItemNo, "
                            "Stock_Move_SN.LastItemNo FROM Stock_Move_Head JOIN Stock_Move_SN "
                            "ON Stock_Move_SN.OperNo = Stock_Move_Head.OperNo WHERE "

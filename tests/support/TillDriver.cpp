@@ -67,25 +67,32 @@ TillDriver::Outcome TillDriver::sell(const Order& order) {
     outcome.TransID = m_sale->TransID();
     if (onStart)
         onStart(outcome.TransID);
+    // The new sale shows the seller, customer and transaction of the one before: the cashier
+    // types only what differs.
     qsizetype told = m_prompt.shown().size();
-    if (auto r = step(m_sale->setTransaction(order.transaction), told))
-        return close(outcome, *r);
+    if (m_sale->saleTransaction() != order.transaction)
+        if (auto r = step(m_sale->setTransaction(order.transaction), told))
+            return close(outcome, *r);
     told = m_prompt.shown().size();
-    if (auto r = step(m_sale->setSeller(order.seller), told))
-        return close(outcome, *r);
+    if (m_sale->seller() != order.seller)
+        if (auto r = step(m_sale->setSeller(order.seller), told))
+            return close(outcome, *r);
     if (!order.transfer.isEmpty()) {
         told = m_prompt.shown().size();
         if (auto r = step(m_sale->chooseTransfer(order.transfer), told))
             return close(outcome, *r);
     } else {
-        m_sale->setWarehouse(order.warehouse);
-        m_sale->setBin(order.bin);
+        if (m_sale->warehouse() != order.warehouse || m_sale->bins().isEmpty())
+            m_sale->setWarehouse(order.warehouse);
+        if (m_sale->bin() != order.bin)
+            m_sale->setBin(order.bin);
     }
     m_sale->setPaydesk(order.paydesk);
     told = m_prompt.shown().size();
-    if (auto r = step(m_sale->setCustomer(order.customer), told))
-        return close(outcome, *r);
-    if (!order.client.isEmpty())
+    if (m_sale->customer() != order.customer || !m_sale->customerKnown())
+        if (auto r = step(m_sale->setCustomer(order.customer), told))
+            return close(outcome, *r);
+    if (!order.client.isEmpty() && m_sale->client() != order.client)
         m_sale->setClient(order.client);
     outcome.saleType = m_sale->CurrentSaleType();
 
