@@ -1124,12 +1124,6 @@ bool SaleCore::validate() {
                     StockMovements moves(m_ctx);
                     ranges.SoldItems(transId, ok);
                     if (ok)
-                        ranges.SaveSoldSNRange(transId, ok);
-                    if (ok &&
-                        !moves.UpdateInventoryAfterSale(transId, Code::Available, Code::Sold,
-                                                        m_warehouse, m_bin, m_warehouse, m_bin))
-                        ok = false;
-                    if (ok)
                         moves.UpdateTransferQtyAfterSale(transId, saleType, m_stockIssue, true, ok);
                     if (!ok)
                         throw Failure(
@@ -1137,6 +1131,18 @@ bool SaleCore::validate() {
                     if (receipt > 0 && !heads.UpdateSaleStatus(saleType, invoiceNo, transId, false))
                         throw Failure(
                             QStringLiteral("The status of sale %1 was not set").arg(transId));
+                    // The rows every till shares, the stock counts and the queue of sold ranges
+                    // (whose numbering keeps the tills recording at the same moment in line),
+                    // are written last: they stay locked until the commit. Billing reuses the
+                    // sale's temporary rows: they come before it.
+                    if (!moves.UpdateInventoryAfterSale(transId, Code::Available, Code::Sold,
+                                                        m_warehouse, m_bin, m_warehouse, m_bin))
+                        ok = false;
+                    if (ok)
+                        ranges.SaveSoldSNRange(transId, ok);
+                    if (!ok)
+                        throw Failure(
+                            QStringLiteral("The stock of sale %1 was not updated").arg(transId));
                     if (bill) {
                         if (!heads.UpdateSaleStatus(Code::CashSale, invoiceNo, transId, false))
                             throw Failure(

@@ -5,6 +5,7 @@
 #include "core/StoredCodes.h"
 #include "data/Db.h"
 #include "data/Numbering.h"
+#include "data/SessionLocks.h"
 
 #include <limits>
 
@@ -345,11 +346,10 @@ void SerialRanges::SoldItems(int TransID, bool& OK) {
             while (q.next())
                 rows.append({q.value(0).toString(), q.value(1).toLongLong(),
                              q.value(2).toLongLong(), q.value(3).toLongLong()});
-            // Several ranges to a statement: one round trip for most sales. Each range is found
-            // by its item numbers; SQLite, unless kept from it, would walk the product's whole
-            // history by the serial-number index instead.
-            const QString product = db.kind() == DbKind::Sqlite ? QStringLiteral("+ProdCode")
-                                                                : QStringLiteral("ProdCode");
+            // Several ranges to a statement: one round trip for most sales. A range is a run of
+            // consecutive items of its line's product (each of its item numbers was taken with
+            // that product): its item numbers alone name them, and the key is walked over the
+            // range only. A condition on the product would have the product's items walked.
             constexpr qsizetype kRangesAtOnce = 8;
             for (qsizetype from = 0; from < rows.size(); from += kRangesAtOnce) {
                 const qsizetype to = std::min(rows.size(), from + kRangesAtOnce);
@@ -359,8 +359,8 @@ void SerialRanges::SoldItems(int TransID, bool& OK) {
                 qint64 expected = 0;
                 for (qsizetype i = from; i < to; ++i) {
                     const Row& r = rows.at(i);
-                    terms << QStringLiteral("(ItemNo BETWEEN ? AND ? AND %1 = ?)").arg(product);
-                    binds << r.first << r.last << r.product;
+                    terms << QStringLiteral("ItemNo BETWEEN ? AND ?");
+                    binds << r.first << r.last;
                     expected += r.quantity;
                     named
                         << QStringLiteral("%1 to %2 of %3").arg(r.first).arg(r.last).arg(r.product);
@@ -390,10 +390,15 @@ void SerialRanges::SaveSoldSNRange(int TransID, bool& OK) {
         Db& db = m_ctx.db();
         // All the sale's ranges in one statement, numbered after the last sequence number; when
         // another till took the same numbers at the same moment, the key refuses them and the
-        // statement is run again.
+        // statement is run again. On a server the tills queue one at a time (a lock that goes
+        // with the transaction): a till that records meanwhile waits for this one's commit and
+        // then numbers after it, rather than fail on the key and record its whole sale again.
         for (int attempt = 1;; ++attempt) {
             try {
                 db.transaction([&] {
+                    if (db.kind() == DbKind::Postgres)
+                        db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"),
+                                  {SessionLock::saleLockSpace(db.spec().schema)});
                     db.exec(QStringLiteral(
                                 "INSERT INTO TMP_MOVEDSN (SeqNo, ProdCode, FstItemNo, FstSerialNo, "
                                 "LastItemNo, LastSerialNo, Status, SubmitDateTime, UpdStatus) "
