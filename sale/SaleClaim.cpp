@@ -29,7 +29,9 @@ std::unique_ptr<SaleClaim> SaleClaim::take(AppContext& ctx, int TransID, const Q
             lock.unlock(db);
             throw;
         }
-        return std::unique_ptr<SaleClaim>(new SaleClaim(ctx, TransID, std::move(lock)));
+        std::unique_ptr<SaleClaim> claim(new SaleClaim(ctx, TransID, std::move(lock)));
+        claim->m_saleType = SaleType;
+        return claim;
     });
 }
 
@@ -40,10 +42,15 @@ SaleClaim::~SaleClaim() {
 
 bool SaleClaim::update(const QString& SaleType, const QString& StockIssue) {
     return m_ctx.guarded(QStringLiteral("SaleClaim.update"), 0, false, [&] {
+        // Nothing to write when the registration already says so.
+        if (SaleType == m_saleType && StockIssue == m_stockIssue)
+            return true;
         if (m_ctx.db().exec(QStringLiteral("UPDATE Open_Sales SET SaleType = ?, StockIssue = ? "
                                            "WHERE TransID = ?"),
                             {SaleType, StockIssue, m_transId}) != 1)
             throw Failure(QStringLiteral("Sale %1 is no longer registered as open").arg(m_transId));
+        m_saleType = SaleType;
+        m_stockIssue = StockIssue;
         return true;
     });
 }

@@ -48,4 +48,7 @@ private:
     AppContext& m_ctx;
     int m_transId;
     SessionLock m_lock;
+    // What the registration holds now.
+    QString m_saleType;
+    QString m_stockIssue;
 };

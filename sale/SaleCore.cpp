@@ -219,6 +219,8 @@ void SaleCore::restoreLastSellerAndCustomer() {
             m_ctx.prompt().message(Msg::text(Msg::ParamsFileUnreadable).arg(path));
             return;
         }
+        if (restoreKept(saler, client))
+            return;
         if (saler.Login == m_ctx.values().CurrentUserLogin) {
             if (setSeller(saler.ContractCode)) {
                 setWarehouse(saler.WHCode);
@@ -237,6 +239,40 @@ void SaleCore::restoreLastSellerAndCustomer() {
         if (!client.SaleTransact.trimmed().isEmpty())
             setTransaction(client.SaleTransact);
     });
+}
+
+// The sale before was recorded a short while ago by this login with the seller, customer and
+// transaction the parameters file names: the new sale shows them as that sale's lookups answered.
+bool SaleCore::restoreKept(const LastSaler& saler, const LastClient& client) {
+    if (!m_kept || m_kept->since.hasExpired(kKeptMs) || !m_remembersCustomer)
+        return false;
+    const Kept& k = *m_kept;
+    const QString login = m_ctx.values().CurrentUserLogin;
+    if (k.login != login || saler.Login != login || saler.ContractCode.trimmed() != k.seller ||
+        saler.WHCode.trimmed() != k.warehouse || k.seller.isEmpty() ||
+        client.ContractCode.trimmed() != k.customer || k.customer.isEmpty() ||
+        client.Code.trimmed() != k.client || client.SaleTransact.trimmed() != k.transaction ||
+        k.transaction.isEmpty())
+        return false;
+    m_seller = k.seller;
+    m_sellerName = k.sellerName;
+    m_stockIssues = k.stockIssues;
+    m_warehouse = k.warehouse;
+    m_bins = k.bins;
+    setBin(saler.BINCode);
+    setPaydesk(saler.Paydesk);
+    m_customer = k.customer;
+    m_customerName = k.customerName;
+    m_customerKnown = true;
+    m_clients = k.clients;
+    m_client = k.client;
+    m_clientName = k.clientName;
+    m_clientAddress = k.clientAddress;
+    m_feeSchemes = k.feeSchemes;
+    m_transaction = k.transaction;
+    m_payMode = k.payMode;
+    applySaleType(k.transSaleType);
+    return true;
 }
 
 bool SaleCore::giveBack() {
@@ -1203,6 +1239,29 @@ void SaleCore::rememberSellerAndCustomer() {
             return;
         LastClient client{m_customer, m_client, m_transaction};
         params.SaveLastClientInfos(client);
+        // Kept for a sale entered here, from the stock on hand, to a known customer.
+        m_kept.reset();
+        if (m_mode != kInsert || !m_stockIssue.isEmpty() || !m_customerKnown)
+            return;
+        Kept k;
+        k.since.start();
+        k.login = saler.Login;
+        k.seller = m_seller;
+        k.sellerName = m_sellerName;
+        k.stockIssues = m_stockIssues;
+        k.warehouse = m_warehouse;
+        k.bins = m_bins;
+        k.customer = m_customer;
+        k.customerName = m_customerName;
+        k.clients = m_clients;
+        k.client = m_client;
+        k.clientName = m_clientName;
+        k.clientAddress = m_clientAddress;
+        k.transaction = m_transaction;
+        k.transSaleType = m_transSaleType;
+        k.payMode = m_payMode;
+        k.feeSchemes = m_feeSchemes;
+        m_kept = k;
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,8 @@
 #include <optional>
 
 class AppContext;
+struct LastSaler;
+struct LastClient;
 class SaleClaim;
 
 // One open sale, without a window: who sells, to whom, under which transaction, its lines
@@ -159,7 +162,9 @@ public:
     };
     const Saved& saved() const { return m_saved; }
     const QString& note() const { return m_note; }
-    bool canSaveDisplayed() const { return m_saved.shown && (m_saved.deliverable || m_saved.payable); }
+    bool canSaveDisplayed() const {
+        return m_saved.shown && (m_saved.deliverable || m_saved.payable);
+    }
     // What the last recording wrote: sale reference, invoice number (-1 for none), receipt
     // number (0 for no payment).
     int recordedSaleRef() const { return m_recordedRef; }
@@ -282,6 +287,22 @@ private:
     QString m_currency;
     bool m_billNow = false;
     bool m_remembersCustomer = true;
+    // What the sale recorded last showed, as its lookups answered: a new sale started soon after
+    // that names the same seller, customer and transaction takes them from here rather than ask
+    // the database again.
+    struct Kept {
+        QElapsedTimer since;
+        QString login;
+        QString seller, sellerName, warehouse;
+        QStringList stockIssues, bins;
+        QString customer, customerName, client, clientName, clientAddress;
+        QStringList clients;
+        QString transaction, transSaleType, payMode;
+        QHash<QString, FeeScheme> feeSchemes;
+    };
+    std::optional<Kept> m_kept;
+    static constexpr qint64 kKeptMs = 60'000;
+    bool restoreKept(const LastSaler& saler, const LastClient& client);
     QDate m_saleDate;
     Saved m_saved;
     bool recordOnDisplayed();

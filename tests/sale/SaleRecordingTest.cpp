@@ -2,6 +2,7 @@
 // what the payment handed over pays, the stock it moves, the documents printed after it, and a
 // recording that fails leaving the database as it was with the sale still open to save again.
 #include "core/Messages.h"
+#include "core/ParamsFile.h"
 #include "printing/ReportTemplates.h"
 #include "refdata/RefDataCache.h"
 #include "sale/SaleCore.h"
@@ -49,8 +50,8 @@ protected:
     }
     QString pdfText(const QString& name) {
         QProcess p;
-        p.start("pdftotext", {"-layout", QDir(QDir(tc->folder()).filePath("Documents")).filePath(name),
-                              "-"});
+        p.start("pdftotext",
+                {"-layout", QDir(QDir(tc->folder()).filePath("Documents")).filePath(name), "-"});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0xA0), QLatin1Char(' '));
     }
@@ -61,7 +62,8 @@ protected:
     int temporaryRows() {
         return count("SELECT COUNT(*) FROM Tmp_Invoice_Det") +
                count("SELECT COUNT(*) FROM Tmp_Invoice_SN") +
-               count("SELECT COUNT(*) FROM Tmp_OperTax_Det") + count("SELECT COUNT(*) FROM Open_Sales");
+               count("SELECT COUNT(*) FROM Tmp_OperTax_Det") +
+               count("SELECT COUNT(*) FROM Open_Sales");
     }
 
     std::unique_ptr<SaleCore> sale;
@@ -99,9 +101,9 @@ TEST_P(SaleRecordingTest, ACashSaleIsRecordedWithWhatWasPaid) {
         EXPECT_FALSE(sale->isOpen());
         EXPECT_EQ(sale->recordedSaleRef(), ref);
         EXPECT_EQ(sale->recordedInvoiceNo(), -1);
-        EXPECT_EQ(db().scalar("SELECT Paid FROM DayCshSale_Head WHERE SaleRef = ?", {ref})
-                      .toString(),
-                  c.paid);
+        EXPECT_EQ(
+            db().scalar("SELECT Paid FROM DayCshSale_Head WHERE SaleRef = ?", {ref}).toString(),
+            c.paid);
         EXPECT_EQ(count("SELECT COUNT(*) FROM DayCshSale_Det WHERE SaleRef = ?", {ref}), 1);
         if (c.applied < 0) {
             EXPECT_EQ(sale->recordedReceiptNo(), 0);
@@ -190,7 +192,8 @@ TEST_P(SaleRecordingTest, EachKindOfSaleWritesItsOwnRecords) {
     EXPECT_EQ(db().scalar("SELECT InvoiceType FROM Invoice_Head WHERE InvoiceNo = ?", {billed})
                   .toString(),
               "CS");
-    EXPECT_TRUE(documents().join(' ').contains("ReportCash-IS_Inv")) << documents().join(' ').toStdString();
+    EXPECT_TRUE(documents().join(' ').contains("ReportCash-IS_Inv"))
+        << documents().join(' ').toStdString();
     EXPECT_EQ(sold(), 6);
 
     // Looked up, the billed sale shows its lines from the billed tables and takes no payment;
@@ -202,8 +205,8 @@ TEST_P(SaleRecordingTest, EachKindOfSaleWritesItsOwnRecords) {
     EXPECT_FALSE(sale->saved().payable);
     EXPECT_EQ(sale->saved().invoiceNo, billed);
     ASSERT_TRUE(sale->lookUp(QString::number(db().scalar("SELECT SaleRef FROM Invoice_Head WHERE "
-                                                          "InvoiceNo = ?",
-                                                          {proforma})
+                                                         "InvoiceNo = ?",
+                                                         {proforma})
                                                  .toInt())));
     EXPECT_FALSE(sale->saved().payable);
     EXPECT_FALSE(sale->canSaveDisplayed());
@@ -222,6 +225,51 @@ TEST_P(SaleRecordingTest, AnIncompleteSaleIsNotRecorded) {
 // A recording that fails half-way (its head cannot be written) leaves the database as before
 // and the sale open with its lines and items; once the cause is gone the same sale is recorded.
 // A second validation of a recorded sale does nothing.
+// The next sale of a till shows the seller, customer and transaction of the sale it has just
+// recorded as that sale had them, without asking the database again (a sale started from
+// nothing shows the same); a sale whose parameters name another customer looks that one up.
+TEST_P(SaleRecordingTest, TheNextSaleShowsWhatTheSaleBeforeShowedWithoutAskingAgain) {
+    const auto shown = [](const SaleCore& s) {
+        return QStringList{s.seller(),          s.sellerName(),    s.warehouse(),       s.bin(),
+                           s.bins().join(','),  s.customer(),      s.customerName(),    s.client(),
+                           s.clientName(),      s.clientAddress(), s.saleTransaction(), s.payMode(),
+                           s.CurrentSaleType(), s.CurrentPaydesk()}
+            .join(" | ")
+            .toStdString();
+    };
+    openWithLines();
+    sale->setPaydesk("PDK01");
+    sale->setPaidAmount(330);
+    sale->paidAmountLeft();
+    ASSERT_TRUE(sale->validate()) << messages().join(" | ").toStdString();
+
+    quint64 sent = db().statementsSent();
+    ASSERT_TRUE(sale->start());
+    const quint64 keptStart = db().statementsSent() - sent;
+    SaleCore fresh(ctx(), "TMainForm");
+    sent = db().statementsSent();
+    ASSERT_TRUE(fresh.start());
+    const quint64 freshStart = db().statementsSent() - sent;
+    EXPECT_EQ(shown(*sale), shown(fresh));
+    EXPECT_EQ(sale->customerName(), "Walk-in customers");
+    EXPECT_LT(keptStart + 8, freshStart);
+    // A line and a recording on the kept values.
+    const SaleCore::Product p = sale->showProduct("SIM");
+    ASSERT_TRUE(sale->addLine("1", p.firstSerial)) << messages().join(" | ").toStdString();
+    sale->setPaidAmount(sale->SaleNet());
+    sale->paidAmountLeft();
+    ASSERT_TRUE(sale->validate()) << messages().join(" | ").toStdString();
+    ASSERT_TRUE(fresh.cancel(false));
+
+    ASSERT_TRUE(ParamsFile(ctx()).SaveLastClientInfos({"NOCLT", "", "Cash Sale"}));
+    ASSERT_TRUE(sale->start());
+    EXPECT_EQ(sale->customer(), "NOCLT");
+    EXPECT_EQ(sale->customerName(), "No client yet");
+    EXPECT_EQ(sale->client(), "");
+    EXPECT_EQ(sale->sellerName(), "Counter seller");
+    ASSERT_TRUE(sale->cancel(false));
+}
+
 TEST_P(SaleRecordingTest, AFailedRecordingLeavesNothingAndCanBeSavedAgain) {
     openWithLines();
     sale->setPaydesk("PDK01");
@@ -289,7 +337,8 @@ TEST_P(SaleRecordingTest, ARecordedSaleIsLookedUpAndCompleted) {
     EXPECT_FALSE(sale->canSaveDisplayed());
     EXPECT_FALSE(sale->validate());
 
-    ASSERT_TRUE(sale->lookUp(QString::number(indirect))) << messages().join(" | ").toStdString() << tc->logLines().join("\n").toStdString();
+    ASSERT_TRUE(sale->lookUp(QString::number(indirect)))
+        << messages().join(" | ").toStdString() << tc->logLines().join("\n").toStdString();
     EXPECT_EQ(sale->CurrentSaleType(), "INV");
     EXPECT_EQ(sale->saved().invoiceNo, invoice);
     sale->setPaydesk("PDK01");
@@ -298,10 +347,10 @@ TEST_P(SaleRecordingTest, ARecordedSaleIsLookedUpAndCompleted) {
     EXPECT_EQ(db().scalar("SELECT Paymt_Status FROM Invoice_Head WHERE InvoiceNo = ?", {invoice})
                   .toString(),
               "CLOSED");
-    EXPECT_DOUBLE_EQ(db().scalar("SELECT PaidAmount FROM Invoice_Head WHERE InvoiceNo = ?",
-                                 {invoice})
-                         .toDouble(),
-                     330);
+    EXPECT_DOUBLE_EQ(
+        db().scalar("SELECT PaidAmount FROM Invoice_Head WHERE InvoiceNo = ?", {invoice})
+            .toDouble(),
+        330);
     EXPECT_EQ(count("SELECT COUNT(*) FROM InvoicePayment WHERE InvoiceNo = ?", {invoice}), 1);
     EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
 
@@ -354,17 +403,17 @@ TEST_P(SaleRecordingTest, DepositsAndDebitNotesAreRecordedWithTheirAmount) {
         sale->setPaydesk("PDK01");
         sale->setNetAmount(c.net);
         sale->setPaidAmount(c.paid);
-        ASSERT_TRUE(sale->validate()) << messages().join(" | ").toStdString()
-                                      << tc->logLines().join("\n").toStdString();
+        ASSERT_TRUE(sale->validate())
+            << messages().join(" | ").toStdString() << tc->logLines().join("\n").toStdString();
         const int invoice = sale->recordedInvoiceNo();
         ASSERT_GT(invoice, 0);
         EXPECT_EQ(db().scalar("SELECT InvoiceType FROM Invoice_Head WHERE InvoiceNo = ?", {invoice})
                       .toString(),
                   c.type);
-        EXPECT_DOUBLE_EQ(db().scalar("SELECT NetAmount FROM Invoice_Head WHERE InvoiceNo = ?",
-                                     {invoice})
-                             .toDouble(),
-                         c.net);
+        EXPECT_DOUBLE_EQ(
+            db().scalar("SELECT NetAmount FROM Invoice_Head WHERE InvoiceNo = ?", {invoice})
+                .toDouble(),
+            c.net);
         EXPECT_FALSE(sale->isOpen());
     }
     EXPECT_EQ(temporaryRows(), 0);
