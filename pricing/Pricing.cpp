@@ -306,32 +306,63 @@ double Pricing::GetUnitPrice(const QString& ProdCode, const QString& TariffCode,
         double offPick = 0;
         const QDateTime now = m_ctx.clock().now();
         int timeType = 1;
-        QString categ;
         if (cache()) {
             const QString dayCateg = GetProductDayCategCode(ProdCode);
             timeType = GetCalculTimeType(dayCateg, now.date(), now.time());
-            categ = GetContractCateg(ContNo);
+            const QString categ = GetContractCateg(ContNo);
+            if (!GetExceptionPrice(TariffCode, ProdCode, categ, pick, offPick))
+                GetRightPrice(TariffCode, Quantity, pick, offPick);
         } else {
-            // As GetProductDayCategCode, GetCalculTimeType and GetContractCateg, in one round
-            // trip: a holiday is an off-peak day type (0), a missing day category or time band
-            // reads as 0.
+            // As GetProductDayCategCode, GetCalculTimeType, GetContractCateg, GetExceptionPrice
+            // and GetRightPrice, in one round trip: a holiday is an off-peak day type (0), a
+            // missing day category or time band reads as 0; the most specific exception price,
+            // else the quantity's band, else the tariff's last band, else none.
+            const QString all = Code::All;
+            const QString exception = QStringLiteral(
+                "FROM Tariff_Exception e WHERE (e.TariffCode = ? OR e.TariffCode = ?) AND "
+                "(e.CategCode = p.cat OR e.CategCode = ?) AND e.ProductCode = ? ORDER BY CASE "
+                "WHEN e.TariffCode = ? THEN 1 ELSE 0 END, CASE WHEN e.CategCode = ? THEN 1 ELSE "
+                "0 END LIMIT 1");
+            const QVariantList exceptionBinds{TariffCode, all, all, ProdCode, all, all};
+            const QString band =
+                QStringLiteral("FROM Tariff_Details e WHERE e.TariffCode = ? AND e.FromQty <= ? "
+                               "AND e.ToQty >= ? ORDER BY e.FromQty LIMIT 1");
+            const QVariantList bandBinds{TariffCode, Quantity, Quantity};
+            const QString lastBand = QStringLiteral(
+                "FROM Tariff_Details e WHERE e.TariffCode = ? ORDER BY e.FromQty DESC LIMIT 1");
+            // For each source: whether it has a row, its pick price, its off-pick price.
+            QStringList prices;
+            QVariantList binds{now.date()};
+            const std::pair<QString, QVariantList> sources[] = {
+                {exception, exceptionBinds}, {band, bandBinds}, {lastBand, {TariffCode}}};
+            for (const auto& [from, fromBinds] : sources) {
+                for (const char* column : {"1", "e.UnitCost_Pick", "e.UnitCost_OffPick"}) {
+                    prices << QStringLiteral("(SELECT %1 %2)").arg(QLatin1String(column), from);
+                    binds << fromBinds;
+                }
+            }
+            binds << ProdCode << ContNo;
             const QVariantList r = m_ctx.db().row(
                 QStringLiteral(
                     "SELECT COALESCE((SELECT t.H%1 FROM TimeBand t WHERE t.DayCategCode = p.dc "
                     "AND t.DayCateg = CASE WHEN EXISTS (SELECT 1 FROM Holidays WHERE "
                     "HolidayDate = ?) THEN 0 ELSE COALESCE((SELECT d.DAY%2 FROM DayCateg d "
-                    "WHERE d.Code = p.dc), 0) END), 0), "
-                    "(SELECT ContCateg FROM Contract WHERE ContNo = ?) "
+                    "WHERE d.Code = p.dc), 0) END), 0), %3 "
                     "FROM (SELECT COALESCE((SELECT DayCateg FROM Products WHERE ProdCode = ?), "
-                    "'') AS dc) p")
+                    "'') AS dc, (SELECT ContCateg FROM Contract WHERE ContNo = ?) AS cat) p")
                     .arg(now.time().hour())
-                    .arg(now.date().dayOfWeek()),
-                {now.date(), ContNo, ProdCode});
+                    .arg(now.date().dayOfWeek())
+                    .arg(prices.join(QLatin1String(", "))),
+                binds);
             timeType = r.value(0).toInt();
-            categ = text(r.value(1));
+            for (int at : {1, 4, 7}) {
+                if (!r.value(at).isNull()) {
+                    pick = r.value(at + 1).toDouble();
+                    offPick = r.value(at + 2).toDouble();
+                    break;
+                }
+            }
         }
-        if (!GetExceptionPrice(TariffCode, ProdCode, categ, pick, offPick))
-            GetRightPrice(TariffCode, Quantity, pick, offPick);
         if (timeType == 0)
             return offPick;
         if (timeType == 1)

@@ -114,6 +114,18 @@ TEST_P(PricingTest, QuantityBandsAndTheirFallback) {
             EXPECT_DOUBLE_EQ(pick, c.pick)
                 << build->editionName().toStdString() << " " << c.quantity;
             EXPECT_DOUBLE_EQ(offPick, c.offPick) << build->editionName().toStdString();
+            // A line of a product without an exception price at that moment (pick) and at night
+            // (off-pick) takes the same band.
+            if (QString(c.tariff) == "T1") {
+                EXPECT_DOUBLE_EQ(Pricing(*build).GetUnitPrice("P4", "T1", "C-OTHER", c.quantity),
+                                 c.pick)
+                    << build->editionName().toStdString() << " " << c.quantity;
+                at(kMonday, QTime(0, 10));
+                EXPECT_DOUBLE_EQ(Pricing(*build).GetUnitPrice("P4", "T1", "C-OTHER", c.quantity),
+                                 c.offPick)
+                    << build->editionName().toStdString() << " " << c.quantity;
+                at(kMonday, QTime(10, 0));
+            }
         }
     }
 }
