@@ -18,7 +18,8 @@ struct TableDef {
     const char* name;
     const char* columns;
     const char* constraints;
-    std::initializer_list<const char*> indexes; // "name: col, col" or "unique name: col, col"
+    // "name: col, col" or "unique name: col, col", then " WHERE condition" for a partial index
+    std::initializer_list<const char*> indexes;
 };
 
 const TableDef kMain[] = {
@@ -216,9 +217,11 @@ const TableDef kMain[] = {
      "ItemNo int not null, ProdCode text(20) not null, WH_Code text(10), Bin_Code text(10), "
      "Status text(10), SerialNo text(30)",
      "primary key (ItemNo)",
-     // Status is in no index: reserving items then changes no index entry.
+     // The available items of a place, alone: the first one is found at once however many
+     // items the place has sold (a statement finds it by naming the status as a constant).
      {"stock_sn_place: ProdCode, WH_Code, Bin_Code, ItemNo",
-      "stock_sn_product_serial: ProdCode, SerialNo"}},
+      "stock_sn_product_serial: ProdCode, SerialNo",
+      "stock_sn_available: ProdCode, WH_Code, Bin_Code, ItemNo WHERE Status = 'AVAILABLE'"}},
     {"STOCK_MOVE_HEAD",
      "OperNo int not null, MoveType text(5), MoveDate date, MoveTime text(8), ContNo text(20), "
      "OldStatus text(10), Status text(10), From_WH text(10), From_Bin text(10), To_WH text(10), "
@@ -452,10 +455,13 @@ QStringList statementsOf(const TableDef* begin, const TableDef* end, DbKind kind
             const bool unique = def.startsWith(QLatin1String("unique "));
             if (unique)
                 def = def.mid(7);
-            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+            // "name: col, col WHERE condition" is a partial index.
+            const QString body = def.section(QLatin1Char(':'), 1).trimmed();
+            const qsizetype where = body.indexOf(QLatin1String(" WHERE "));
+            out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
                        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), indexName(index),
-                            QString::fromLatin1(t->name),
-                            def.section(QLatin1Char(':'), 1).trimmed());
+                            QString::fromLatin1(t->name), body.left(where).trimmed(),
+                            where < 0 ? QString() : body.mid(where));
         }
     }
     return out;

@@ -256,7 +256,8 @@ bool SaleCore::restoreKept(const LastSaler& saler, const LastClient& client) {
         return false;
     m_seller = k.seller;
     m_sellerName = k.sellerName;
-    m_stockIssues = k.stockIssues;
+    // The seller's transfers change as the warehouse issues stock: they are read afresh.
+    m_stockIssues = SaleLookups(m_ctx).GetContractStockIssue(m_seller);
     m_warehouse = k.warehouse;
     m_bins = k.bins;
     setBin(saler.BINCode);
@@ -499,8 +500,7 @@ SaleCore::Product SaleCore::showProduct(const QString& code) {
             QStringLiteral("(SELECT SUM(Quantity) FROM Stock WHERE ProdCode = ? AND WH_Code = ? "
                            "AND Bin_Code = ? AND Status = ?)");
         static const QString kFirstSerial =
-            QStringLiteral("(SELECT SerialNo FROM Stock_SN WHERE ProdCode = ? AND Status = ? AND "
-                           "WH_Code = ? AND Bin_Code = ? ORDER BY ItemNo ASC LIMIT 1)");
+            QLatin1Char('(') + SerialRanges::firstAvailableSerialSql() + QLatin1Char(')');
         const bool onHand = m_saleType != Code::IndirectSale && !m_bin.isEmpty();
         const bool firstSerial = p.serialized && !m_bin.isEmpty();
         if (onHand || firstSerial) {
@@ -512,7 +512,7 @@ SaleCore::Product SaleCore::showProduct(const QString& code) {
             }
             if (firstSerial) {
                 columns << kFirstSerial;
-                binds << p.code << Code::Available << m_warehouse << m_bin;
+                binds << p.code << m_warehouse << m_bin;
             }
             const QVariantList r = m_ctx.db().row(
                 QStringLiteral("SELECT ") + columns.join(QLatin1String(", ")), binds);
@@ -670,10 +670,7 @@ bool SaleCore::addLine(const QString& quantityText, const QString& firstSerial) 
         Db& db = m_ctx.db();
         if (p.serialized && !m_bin.isEmpty())
             p.firstSerial =
-                db.scalar(QStringLiteral("SELECT SerialNo FROM Stock_SN WHERE "
-                                         "ProdCode = ? AND Status = ? AND WH_Code = ? "
-                                         "AND Bin_Code = ? ORDER BY ItemNo ASC LIMIT 1"),
-                          {p.code, Code::Available, m_warehouse, m_bin})
+                db.scalar(SerialRanges::firstAvailableSerialSql(), {p.code, m_warehouse, m_bin})
                     .toString();
         // Nothing left by this count: the stock rows tell whether there is any.
         if (left <= 0) {
@@ -1248,7 +1245,6 @@ void SaleCore::rememberSellerAndCustomer() {
         k.login = saler.Login;
         k.seller = m_seller;
         k.sellerName = m_sellerName;
-        k.stockIssues = m_stockIssues;
         k.warehouse = m_warehouse;
         k.bins = m_bins;
         k.customer = m_customer;

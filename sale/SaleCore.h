@@ -294,7 +294,7 @@ private:
         QElapsedTimer since;
         QString login;
         QString seller, sellerName, warehouse;
-        QStringList stockIssues, bins;
+        QStringList bins;
         QString customer, customerName, client, clientName, clientAddress;
         QStringList clients;
         QString transaction, transSaleType, payMode;

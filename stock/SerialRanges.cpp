@@ -56,6 +56,14 @@ QVector<SerialRanges::Range> SerialRanges::buildRanges(const QVector<Item>& item
     return ranges;
 }
 
+const QString& SerialRanges::firstAvailableSerialSql() {
+    static const QString sql =
+        QStringLiteral("SELECT SerialNo FROM Stock_SN WHERE ProdCode = ? AND Status = '%1' AND "
+                       "WH_Code = ? AND Bin_Code = ? ORDER BY ItemNo ASC LIMIT 1")
+            .arg(Code::Available);
+    return sql;
+}
+
 bool SerialRanges::IsSerializedProd(const QString& ProdCode) {
     return m_ctx.guarded(QStringLiteral("UUtils.IsSerializedProd"), 0, false, [&] {
         return m_ctx.db()

@@ -68,6 +68,11 @@ public:
     static QVector<Range> buildRanges(const QVector<Item>& items, bool strict = true);
     static qint64 serialValue(const QString& serial);
 
+    // The statement giving the serial number of the first available item of a product in a place
+    // (binds: product, warehouse, bin). The status is written as the constant it is, so that the
+    // index of available items answers at once however many items the place has sold.
+    static const QString& firstAvailableSerialSql();
+
 private:
     // Gives back the items of the sale's ranges that the filter (on Tmp_Invoice_SN) selects.
     void giveBackItems(const QString& rangeFilter, const QVariantList& binds);
