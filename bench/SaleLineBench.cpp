@@ -97,6 +97,11 @@ void fillShop(Db& db) {
                            "(501, 'SIM', ?, ?, ?, ?)"),
             {serialOf(first), serialOf(first + 5999), first, first + 5999, serialOf(first + 6000),
              serialOf(first + 11'999), first + 6000, first + 11'999});
+    // A server analyses freshly loaded tables on its own a little later: done now, that work
+    // does not fall in the middle of the measurements.
+    if (db.kind() == DbKind::Postgres)
+        db.exec(QStringLiteral("VACUUM ANALYZE Stock_SN, Stock, Stock_Move_SN, Stock_Move_Det, "
+                               "Stock_Move_Head, Products"));
 }
 
 // A program's context on the database: the edition, a scripted cashier, a fixed clock.

@@ -217,11 +217,12 @@ const TableDef kMain[] = {
      "ItemNo int not null, ProdCode text(20) not null, WH_Code text(10), Bin_Code text(10), "
      "Status text(10), SerialNo text(30)",
      "primary key (ItemNo)",
-     // The available items of a place, alone: the first one is found at once however many
-     // items the place has sold (a statement finds it by naming the status as a constant).
+     // The available items of a place, alone, in item order: the first one is found at once
+     // however many items the place has sold. A statement uses it by naming the status as a
+     // constant and ordering by "ItemNo + 0", an order no other index gives.
      {"stock_sn_place: ProdCode, WH_Code, Bin_Code, ItemNo",
       "stock_sn_product_serial: ProdCode, SerialNo",
-      "stock_sn_available: ProdCode, WH_Code, Bin_Code, ItemNo WHERE Status = 'AVAILABLE'"}},
+      "stock_sn_available: ProdCode, WH_Code, Bin_Code, (ItemNo + 0) WHERE Status = 'AVAILABLE'"}},
     {"STOCK_MOVE_HEAD",
      "OperNo int not null, MoveType text(5), MoveDate date, MoveTime text(8), ContNo text(20), "
      "OldStatus text(10), Status text(10), From_WH text(10), From_Bin text(10), To_WH text(10), "

@@ -56,10 +56,13 @@ QVector<SerialRanges::Range> SerialRanges::buildRanges(const QVector<Item>& item
     return ranges;
 }
 
+// The items are taken in the order of the index of available items (item order): a plan made
+// for any values, as a statement kept prepared gets, cannot then walk every item of the shop in
+// item-number order instead, filtering out the other products and places.
 const QString& SerialRanges::firstAvailableSerialSql() {
     static const QString sql =
         QStringLiteral("SELECT SerialNo FROM Stock_SN WHERE ProdCode = ? AND Status = '%1' AND "
-                       "WH_Code = ? AND Bin_Code = ? ORDER BY ItemNo ASC LIMIT 1")
+                       "WH_Code = ? AND Bin_Code = ? ORDER BY ItemNo + 0 LIMIT 1")
             .arg(Code::Available);
     return sql;
 }
