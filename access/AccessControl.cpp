@@ -190,18 +190,22 @@ double AccessControl::GetUserAmtLimit(const QString& Period, const QString& Logi
 
 bool AccessControl::CheckUserAmtLimit(const QString& Period, const QString& Login,
                                       const QString& OperType, double Amount) {
+    const QString docCode = CodeLists(m_ctx).getInvoiceType(OperType);
+    return withinAmtLimit(Period, Login, docCode, GetUserAmtLimit(Period, Login, docCode), Amount);
+}
+
+bool AccessControl::withinAmtLimit(const QString& Period, const QString& Login,
+                                   const QString& DocCode, double Limit, double Amount) {
     return m_ctx.guarded(QStringLiteral("UUtils.CheckUserAmtLimit"), 0, false, [&] {
-        const QString docCode = CodeLists(m_ctx).getInvoiceType(OperType);
-        const double limit = GetUserAmtLimit(Period, Login, docCode);
-        if (limit == 0)
+        if (Limit == 0)
             return true;
-        if (limit < 0)
+        if (Limit < 0)
             throw Failure(
                 QStringLiteral("Negative %1 amount limit for %2 (%3): the operation waits "
                                "for approval")
-                    .arg(Period, Login, docCode));
-        const double used = GetUserOperAmt(Period, Login, docCode);
-        return amount(used + Amount) < amount(limit);
+                    .arg(Period, Login, DocCode));
+        const double used = GetUserOperAmt(Period, Login, DocCode);
+        return amount(used + Amount) < amount(Limit);
     });
 }
 
@@ -209,7 +213,7 @@ QString AccessControl::UserCanValidateOper(const QString& OperType, const QStrin
                                            double Amount) {
     const QString pending = Code::Pending;
     return m_ctx.guarded(QStringLiteral("UUtils.UserCanValidateOper"), 0, pending, [&] {
-        // The three limits are read at once; each is then checked as CheckUserAmtLimit does.
+        // The three limits are read at once, then checked one by one.
         const QString docCode = CodeLists(m_ctx).getInvoiceType(OperType);
         const QVariantList limits = m_ctx.db().row(
             QStringLiteral("SELECT MAX(GroupAmt_Limit.DayAmt_Limit), "
@@ -220,21 +224,8 @@ QString AccessControl::UserCanValidateOper(const QString& OperType, const QStrin
             {Login, docCode});
         int at = 0;
         for (const char* period : {"DAY", "WEEK", "MONTH"}) {
-            const double limit = limits.value(at++).toDouble();
-            if (limit == 0)
-                continue;
-            const bool within =
-                m_ctx.guarded(QStringLiteral("UUtils.CheckUserAmtLimit"), 0, false, [&] {
-                    if (limit < 0)
-                        throw Failure(
-                            QStringLiteral(
-                                "Negative %1 amount limit for %2 (%3): the operation waits "
-                                "for approval")
-                                .arg(QLatin1String(period), Login, docCode));
-                    const double used = GetUserOperAmt(QLatin1String(period), Login, docCode);
-                    return amount(used + Amount) < amount(limit);
-                });
-            if (!within)
+            if (!withinAmtLimit(QLatin1String(period), Login, docCode,
+                                limits.value(at++).toDouble(), Amount))
                 return pending;
         }
         return QString(Code::Closed);

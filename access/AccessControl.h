@@ -45,5 +45,8 @@ public:
     QString UserCanValidateOper(const QString& OperType, const QString& Login, double Amount);
 
 private:
+    // CheckUserAmtLimit once the limit is known: 0 is no limit, a negative one is refused.
+    bool withinAmtLimit(const QString& Period, const QString& Login, const QString& DocCode,
+                        double Limit, double Amount);
     AppContext& m_ctx;
 };

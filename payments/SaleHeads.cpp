@@ -33,12 +33,6 @@ public:
     using Failure::Failure;
 };
 
-// The rows of a select, read at once: no statement stays open while the caller writes, nor when
-// a later statement fails.
-QVector<QVariantList> rowsOf(Db& db, const QString& sql, const QVariantList& binds) {
-    return db.rows(sql, binds);
-}
-
 Failure noHead(const QString& table, const QString& column, int key) {
     return Failure(QStringLiteral("No row of %1 with %2 %3").arg(table, column).arg(key));
 }
@@ -76,10 +70,9 @@ SaleHeads::Head SaleHeads::headOf(const QString& SaleType, bool Billed, int Invo
 
 std::optional<double> SaleHeads::balanceOf(const Head& head) {
     const QVector<QVariantList> rows =
-        rowsOf(m_ctx.db(),
-               QStringLiteral("SELECT NetAmount, PaidAmount FROM %1 WHERE %2 = ?")
-                   .arg(head.table, head.column),
-               {head.key});
+        m_ctx.db().rows(QStringLiteral("SELECT NetAmount, PaidAmount FROM %1 WHERE %2 = ?")
+                            .arg(head.table, head.column),
+                        {head.key});
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first().at(0).toDouble() - rows.first().at(1).toDouble();
@@ -244,11 +237,10 @@ void SaleHeads::applySaleStatus(const QString& SaleType, int InvoiceNo, int Sale
     // The head row is locked as its balance is read, so that a payment committed meanwhile by
     // another till waits and its own status update sees the final balance.
     const QVector<QVariantList> rows =
-        rowsOf(m_ctx.db(),
-               QStringLiteral("UPDATE %1 SET PaidAmount = PaidAmount WHERE %2 = ? "
-                              "RETURNING NetAmount, PaidAmount")
-                   .arg(head.table, head.column),
-               {head.key});
+        m_ctx.db().rows(QStringLiteral("UPDATE %1 SET PaidAmount = PaidAmount WHERE %2 = ? "
+                                       "RETURNING NetAmount, PaidAmount")
+                            .arg(head.table, head.column),
+                        {head.key});
     if (rows.size() != 1)
         throw noHead(head.table, head.column, head.key);
     const bool settled = isSettled(rows.first().at(0).toDouble() - rows.first().at(1).toDouble());
@@ -367,11 +359,10 @@ void SaleHeads::deleteClosedDaySales() {
     // Only a billed sale already copied into the billed cash sales goes: a billing that stopped
     // between marking the sale and copying it loses nothing.
     const QVector<QVariantList> sales =
-        rowsOf(db,
-               QStringLiteral("SELECT h.SaleRef FROM DayCshSale_Head h WHERE h.Billed = ? AND "
-                              "EXISTS (SELECT 1 FROM CashSales_Head c WHERE c.SaleRef = "
-                              "h.SaleRef) ORDER BY h.SaleDate, h.SaleRef"),
-               {Code::Yes});
+        db.rows(QStringLiteral("SELECT h.SaleRef FROM DayCshSale_Head h WHERE h.Billed = ? AND "
+                               "EXISTS (SELECT 1 FROM CashSales_Head c WHERE c.SaleRef = "
+                               "h.SaleRef) ORDER BY h.SaleDate, h.SaleRef"),
+                {Code::Yes});
     for (const QVariantList& row : sales) {
         const int sale = row.at(0).toInt();
         // The head goes first, on its condition: a sale another till changed meanwhile stays
@@ -405,22 +396,20 @@ bool SaleHeads::giveBackDaySale(int SaleRef) {
 
     // The items still sold go back, each in the place it is in.
     const QVector<QVariantList> ranges =
-        rowsOf(db,
-               QStringLiteral("SELECT ProductCode, UnitPrice, FstItemNo, LastItemNo, Quantity "
-                              "FROM DayCshSale_SN WHERE SaleRef = ? ORDER BY ProductCode, "
-                              "UnitPrice, SNRangeCode"),
-               {SaleRef});
+        db.rows(QStringLiteral("SELECT ProductCode, UnitPrice, FstItemNo, LastItemNo, Quantity "
+                               "FROM DayCshSale_SN WHERE SaleRef = ? ORDER BY ProductCode, "
+                               "UnitPrice, SNRangeCode"),
+                {SaleRef});
     for (const QVariantList& r : ranges) {
         const QString product = r.at(0).toString();
         const qint64 first = r.at(2).toLongLong();
         const qint64 last = r.at(3).toLongLong();
         rangeQuantity[{product, r.at(1).toDouble()}] += r.at(4).toLongLong();
         const QVector<QVariantList> places =
-            rowsOf(db,
-                   QStringLiteral("SELECT WH_Code, Bin_Code, COUNT(*) FROM Stock_SN WHERE ItemNo "
-                                  "BETWEEN ? AND ? AND ProdCode = ? AND Status = ? GROUP BY "
-                                  "WH_Code, Bin_Code ORDER BY WH_Code, Bin_Code"),
-                   {first, last, product, Code::Sold});
+            db.rows(QStringLiteral("SELECT WH_Code, Bin_Code, COUNT(*) FROM Stock_SN WHERE ItemNo "
+                                   "BETWEEN ? AND ? AND ProdCode = ? AND Status = ? GROUP BY "
+                                   "WH_Code, Bin_Code ORDER BY WH_Code, Bin_Code"),
+                    {first, last, product, Code::Sold});
         for (const QVariantList& at : places) {
             givenBack[{product, at.at(0).toString(), at.at(1).toString()}] += at.at(2).toLongLong();
             salePlaces.insert({at.at(0).toString(), at.at(1).toString()});
@@ -433,11 +422,10 @@ bool SaleHeads::giveBackDaySale(int SaleRef) {
     // The quantities without serial items go back to the place the sale's items came from, or
     // else to the one place holding that many sold of the product.
     const QVector<QVariantList> lines =
-        rowsOf(db,
-               QStringLiteral("SELECT ProductCode, UnitPrice, SUM(Quantity) FROM DayCshSale_Det "
-                              "WHERE SaleRef = ? GROUP BY ProductCode, UnitPrice "
-                              "ORDER BY ProductCode, UnitPrice"),
-               {SaleRef});
+        db.rows(QStringLiteral("SELECT ProductCode, UnitPrice, SUM(Quantity) FROM DayCshSale_Det "
+                               "WHERE SaleRef = ? GROUP BY ProductCode, UnitPrice "
+                               "ORDER BY ProductCode, UnitPrice"),
+                {SaleRef});
     for (const QVariantList& l : lines) {
         const QString product = l.at(0).toString();
         const qint64 rest = l.at(2).toLongLong() - rangeQuantity[{product, l.at(1).toDouble()}];
@@ -448,11 +436,10 @@ bool SaleHeads::giveBackDaySale(int SaleRef) {
             place = *salePlaces.begin();
         } else {
             const QVector<QVariantList> candidates =
-                rowsOf(db,
-                       QStringLiteral("SELECT WH_Code, Bin_Code FROM Stock WHERE ProdCode = ? "
-                                      "AND Status = ? AND Quantity >= ? ORDER BY WH_Code, "
-                                      "Bin_Code"),
-                       {product, Code::Sold, rest});
+                db.rows(QStringLiteral("SELECT WH_Code, Bin_Code FROM Stock WHERE ProdCode = ? "
+                                       "AND Status = ? AND Quantity >= ? ORDER BY WH_Code, "
+                                       "Bin_Code"),
+                        {product, Code::Sold, rest});
             if (candidates.size() != 1)
                 throw KeptSale(QStringLiteral("Day cash sale %1 is kept: the warehouse and bin "
                                               "its %2 %3 were sold from cannot be told")
@@ -487,10 +474,9 @@ bool SaleHeads::DeleteAbandonedCashSales() {
         db.transaction([&] {
             kept.clear(); // the unit of work may be tried again
             const QVector<QVariantList> sales =
-                rowsOf(db,
-                       QStringLiteral("SELECT SaleRef FROM DayCshSale_Head WHERE Billed = ? AND "
-                                      "Paid = ? AND Delivered = ? ORDER BY SaleDate, SaleRef"),
-                       {Code::No, Code::No, Code::No});
+                db.rows(QStringLiteral("SELECT SaleRef FROM DayCshSale_Head WHERE Billed = ? AND "
+                                       "Paid = ? AND Delivered = ? ORDER BY SaleDate, SaleRef"),
+                        {Code::No, Code::No, Code::No});
             for (const QVariantList& row : sales) {
                 try {
                     db.transaction([&] { giveBackDaySale(row.at(0).toInt()); });

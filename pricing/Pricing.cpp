@@ -53,24 +53,9 @@ QString Pricing::productColumn(const char* location, const char* column, const Q
 }
 
 QString Pricing::GetProductName(const QString& ProdCode, bool& Found) {
-    Found = false;
-    return m_ctx.guarded(QStringLiteral("UUtils.GetProductName"), 0, QString(), [&] {
-        QVariant name;
-        if (RefDataCache* c = cache()) {
-            const CachedTable& products = c->table(QStringLiteral("ProductsCDS"));
-            const int row = products.locate({QStringLiteral("ProdCode")}, {ProdCode});
-            Found = row >= 0;
-            if (Found)
-                name = products.value(row, QStringLiteral("Description"));
-        } else {
-            const QVariantList r = m_ctx.db().row(
-                QStringLiteral("SELECT Description FROM Products WHERE ProdCode = ?"), {ProdCode});
-            Found = !r.isEmpty();
-            if (Found)
-                name = r.at(0);
-        }
-        return text(name);
-    });
+    const ProductFacts facts = GetProductFacts(ProdCode);
+    Found = facts.known;
+    return facts.name;
 }
 
 Pricing::ProductFacts Pricing::GetProductFacts(const QString& ProdCode) {
