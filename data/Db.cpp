@@ -581,6 +581,44 @@ QStringList Db::texts(const QString& sql, const QVariantList& binds, const QStri
     return values;
 }
 
+QVector<int> Db::execTogether(const QVector<Change>& changes) {
+    QVector<int> affected;
+    affected.reserve(changes.size());
+    if (changes.size() == 1) {
+        affected << exec(changes.first().sql, changes.first().binds);
+        return affected;
+    }
+    if (changes.isEmpty())
+        return affected;
+    if (m_spec.kind == DbKind::Sqlite) {
+        transaction([&] {
+            affected.clear();
+            for (const Change& c : changes)
+                affected << exec(c.sql, c.binds);
+        });
+        return affected;
+    }
+    // WITH c0 AS (... RETURNING 1), c1 AS (...) SELECT (SELECT COUNT(*) FROM c0), ...: the
+    // placeholders keep their order, so the values follow one another.
+    QString sql = QStringLiteral("WITH ");
+    QString counts = QStringLiteral(" SELECT ");
+    QVariantList binds;
+    for (int i = 0; i < changes.size(); ++i) {
+        const QString name = QStringLiteral("c%1").arg(i);
+        if (i > 0) {
+            sql += QStringLiteral(", ");
+            counts += QStringLiteral(", ");
+        }
+        sql += name + QStringLiteral(" AS (") + changes.at(i).sql + QStringLiteral(" RETURNING 1)");
+        counts += QStringLiteral("(SELECT COUNT(*) FROM ") + name + QLatin1Char(')');
+        binds += changes.at(i).binds;
+    }
+    const QVariantList values = row(sql + counts, binds);
+    for (int i = 0; i < changes.size(); ++i)
+        affected << values.value(i).toInt();
+    return affected;
+}
+
 QString Db::dateMark() const {
     return m_spec.kind == DbKind::Postgres ? QStringLiteral("CAST(? AS DATE)")
                                            : QStringLiteral("?");

@@ -139,6 +139,18 @@ public:
     // One named column of every row of a short result, as texts.
     QStringList texts(const QString& sql, const QVariantList& binds, const QString& column);
 
+    // A statement that changes rows (INSERT, UPDATE or DELETE, without RETURNING) and its values.
+    struct Change {
+        QString sql;
+        QVariantList binds;
+    };
+    // Runs changes that do not build on one another: none reads or changes rows that an earlier
+    // one of them changes (a later one may change rows an earlier one only reads). On PostgreSQL
+    // they go as one statement, one round trip, each a data-modifying part of a WITH, all seeing
+    // the rows as they were before it; on SQLite one after the other in one transaction. A
+    // failure of any of them changes nothing. The rows each changed, in order.
+    QVector<int> execTogether(const QVector<Change>& changes);
+
     // Runs fn in one transaction. The outermost transaction is retried as a whole when the
     // database reports a serialization failure, a deadlock or a busy database, until
     // kTransactionAttempts tries or unitTimeoutMs have passed; a database still busy then is a

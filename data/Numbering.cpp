@@ -81,19 +81,15 @@ bool Numbering::DeleteTransactionLogRecord(int TransID) {
 
 bool Numbering::DeleteSaleTempTablesRecords(int TransID) {
     return m_ctx.guardedVoid(kUU + "DeleteSaleTempTablesRecords", 0, [&] {
-        Db& db = m_ctx.db();
-        // The log row and the temporary rows go together; each delete finds its rows by the
-        // TransID index of its table.
-        db.transaction([&] {
-            if (!DeleteTransactionLogRecord(TransID))
-                throw Failure(
-                    QStringLiteral("The log row of %1 could not be deleted").arg(TransID));
-            db.exec(QStringLiteral("DELETE FROM Tmp_Invoice_SN WHERE TransID = ?"), {TransID});
-            db.exec(QStringLiteral("DELETE FROM Tmp_Invoice_Det WHERE TransID = ?"), {TransID});
-            db.exec(QStringLiteral("DELETE FROM Tmp_OperTax_Det WHERE TransID = ?"), {TransID});
-            db.exec(QStringLiteral("DELETE FROM Tmp_CashSales_Transfer WHERE SaleRef = ?"),
-                    {TransID});
-        });
+        // The log row and the temporary rows go together, in one statement on a server; each
+        // delete finds its rows by the TransID index of its table.
+        const QVariantList id{TransID};
+        m_ctx.db().execTogether(
+            {{QStringLiteral("DELETE FROM Transactions WHERE TransID = ?"), id},
+             {QStringLiteral("DELETE FROM Tmp_Invoice_SN WHERE TransID = ?"), id},
+             {QStringLiteral("DELETE FROM Tmp_Invoice_Det WHERE TransID = ?"), id},
+             {QStringLiteral("DELETE FROM Tmp_OperTax_Det WHERE TransID = ?"), id},
+             {QStringLiteral("DELETE FROM Tmp_CashSales_Transfer WHERE SaleRef = ?"), id}});
     });
 }
 

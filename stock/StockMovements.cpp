@@ -312,10 +312,16 @@ bool StockMovements::UpdateInventoryAfterSale(int TransID, const QString& OldSta
             "GROUP BY ProductCode "
             "ON CONFLICT (ProdCode, WH_Code, Bin_Code, Status) "
             "DO UPDATE SET Quantity = Stock.Quantity + excluded.Quantity");
-        db.transaction([&] {
-            db.exec(move.arg(QLatin1Char('-')), {FromWH, FromBin, OldStatus, TransID});
-            db.exec(move.arg(QString()), {ToWH, ToBin, NewStatus, TransID});
-        });
+        const Db::Change from{move.arg(QLatin1Char('-')), {FromWH, FromBin, OldStatus, TransID}};
+        const Db::Change to{move.arg(QString()), {ToWH, ToBin, NewStatus, TransID}};
+        // Two rows apart: one statement on a server. The same row both ways: one after the other.
+        if (FromWH != ToWH || FromBin != ToBin || OldStatus != NewStatus)
+            db.execTogether({from, to});
+        else
+            db.transaction([&] {
+                db.exec(from.sql, from.binds);
+                db.exec(to.sql, to.binds);
+            });
         return true;
     });
 }
@@ -332,36 +338,37 @@ void StockMovements::TransferSaleDetails(int SaleRef, const QString& SaleType,
         const QString taxColumns =
             QStringLiteral("TransID, ProductCode, TaxCode, TaxGroup, TaxRate, Base, TaxAmount");
         Db& db = m_ctx.db();
-        db.transaction([&] {
-            if (SaleType == QLatin1String("CSH")) {
-                const QString date = db.dateMark();
-                db.exec(QStringLiteral("INSERT INTO DayCshSale_Det SELECT %1, %2 FROM "
-                                       "Tmp_Invoice_Det WHERE TransID = ?")
-                            .arg(date, lineColumns),
-                        {SaleDate, SaleRef});
-                db.exec(QStringLiteral("INSERT INTO DayCshSale_SN SELECT %1, %2 FROM "
-                                       "Tmp_Invoice_SN WHERE TransID = ?")
-                            .arg(date, rangeColumns),
-                        {SaleDate, SaleRef});
-            } else if (SaleType == QLatin1String("INV") || SaleType == QLatin1String("DCS") ||
-                       SaleType == QLatin1String("AT")) {
-                db.exec(QStringLiteral("INSERT INTO Invoice_Det SELECT %1 FROM Tmp_Invoice_Det "
-                                       "WHERE TransID = ?")
-                            .arg(lineColumns),
-                        {SaleRef});
-                db.exec(QStringLiteral("INSERT INTO Invoice_SN SELECT %1 FROM Tmp_Invoice_SN "
-                                       "WHERE TransID = ?")
-                            .arg(rangeColumns),
-                        {SaleRef});
-            } else {
-                throw Failure(QStringLiteral("No sale tables for sale type \"%1\"").arg(SaleType));
-            }
-            if (SaleType != QLatin1String("DCS"))
-                db.exec(QStringLiteral("INSERT INTO SalesTax_Det SELECT %1 FROM Tmp_OperTax_Det "
-                                       "WHERE TransID = ?")
-                            .arg(taxColumns),
-                        {SaleRef});
-        });
+        // The copies read the temporary rows and write other tables: one statement on a server.
+        QVector<Db::Change> copies;
+        if (SaleType == QLatin1String("CSH")) {
+            const QString date = db.dateMark();
+            copies << Db::Change{QStringLiteral("INSERT INTO DayCshSale_Det SELECT %1, %2 FROM "
+                                                "Tmp_Invoice_Det WHERE TransID = ?")
+                                     .arg(date, lineColumns),
+                                 {SaleDate, SaleRef}}
+                   << Db::Change{QStringLiteral("INSERT INTO DayCshSale_SN SELECT %1, %2 FROM "
+                                                "Tmp_Invoice_SN WHERE TransID = ?")
+                                     .arg(date, rangeColumns),
+                                 {SaleDate, SaleRef}};
+        } else if (SaleType == QLatin1String("INV") || SaleType == QLatin1String("DCS") ||
+                   SaleType == QLatin1String("AT")) {
+            copies << Db::Change{QStringLiteral("INSERT INTO Invoice_Det SELECT %1 FROM "
+                                                "Tmp_Invoice_Det WHERE TransID = ?")
+                                     .arg(lineColumns),
+                                 {SaleRef}}
+                   << Db::Change{QStringLiteral("INSERT INTO Invoice_SN SELECT %1 FROM "
+                                                "Tmp_Invoice_SN WHERE TransID = ?")
+                                     .arg(rangeColumns),
+                                 {SaleRef}};
+        } else {
+            throw Failure(QStringLiteral("No sale tables for sale type \"%1\"").arg(SaleType));
+        }
+        if (SaleType != QLatin1String("DCS"))
+            copies << Db::Change{QStringLiteral("INSERT INTO SalesTax_Det SELECT %1 FROM "
+                                                "Tmp_OperTax_Det WHERE TransID = ?")
+                                     .arg(taxColumns),
+                                 {SaleRef}};
+        db.execTogether(copies);
     });
     if (!done)
         OK = false;

@@ -64,6 +64,36 @@ TEST_P(DbLayerTest, TransactionsRollBackUnlessCommittedAndNestAsSavepoints) {
     EXPECT_EQ(db().transactionDepth(), 0);
 }
 
+// Changes sent together: each counts its own rows, each sees the rows as they were before them
+// all (the insert copies the row the delete removes), one round trip on a server, and a refused
+// one leaves nothing of the others.
+TEST_P(DbLayerTest, ChangesSentTogetherCountTheirRowsAndStandOrFallTogether) {
+    db().exec("INSERT INTO Currency (CurCode) VALUES ('EUR'), ('USD')");
+    const QVector<Db::Change> changes{
+        {"INSERT INTO Currency (CurCode) SELECT ? || CurCode FROM Currency", {"N"}},
+        {"DELETE FROM Currency WHERE CurCode = ?", {"USD"}},
+        {"UPDATE Currency SET CurCode = CurCode WHERE CurCode = ?", {"none"}}};
+    EXPECT_EQ(db().execTogether(changes), QVector<int>({2, 1, 0}));
+    EXPECT_EQ(db().texts("SELECT CurCode FROM Currency ORDER BY CurCode", {}, "CurCode"),
+              QStringList({"EUR", "NEUR", "NUSD"}));
+    db().exec("DELETE FROM Currency WHERE CurCode LIKE 'N%'");
+    const quint64 before = db().statementsSent();
+    EXPECT_EQ(db().execTogether(changes), QVector<int>({1, 0, 0}));
+    if (db().kind() == DbKind::Postgres) {
+        EXPECT_EQ(db().statementsSent() - before, 1u);
+    }
+
+    try {
+        db().execTogether({{"INSERT INTO Currency (CurCode) VALUES (?)", {"GBP"}},
+                           {"INSERT INTO Currency (CurCode) VALUES (?)", {"EUR"}}});
+        FAIL() << "duplicate accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isUniqueViolation());
+    }
+    EXPECT_FALSE(db().exists("SELECT 1 FROM Currency WHERE CurCode = ?", {"GBP"}));
+    EXPECT_EQ(db().transactionDepth(), 0);
+}
+
 // A whole transaction sets no savepoints; when a part gives up and its caller carries on, the
 // unit is run again with them, and ends as a plain transaction would: the part alone undone.
 TEST_P(DbLayerTest, AWholeTransactionEndsAsATransactionWouldWhenAPartGivesUp) {
