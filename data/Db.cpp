@@ -313,6 +313,7 @@ void Db::open() {
     }
     m_depth = 0;
     ++m_session;
+    m_holds.clear();
     if (m_spec.kind == DbKind::Sqlite) {
         m_busyWaitMs = m_spec.busyTimeoutMs;
         // Several tills may share one file: write-ahead log, and wait for a busy database.

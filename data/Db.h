@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,6 +107,16 @@ public:
     // Statements sent to the database so far, each a round trip to a server: a statement run
     // once with values counts its preparation, its run and its release (three).
     quint64 statementsSent() const { return m_sent; }
+    // What this session holds until it releases it or ends (advisory locks, by a key of the
+    // caller's): known without asking the server, and forgotten when the connection is opened
+    // again, since the session that held it is gone.
+    bool sessionHolds(qint64 key) const { return m_holds.contains(key); }
+    void noteSessionHold(qint64 key, bool held) {
+        if (held)
+            m_holds.insert(key);
+        else
+            m_holds.remove(key);
+    }
     void close();
 
     // Runs a statement and returns the query positioned before its first row.
@@ -231,6 +242,7 @@ private:
     QString m_name;
     int m_depth = 0;
     quint64 m_session = 0;
+    QSet<qint64> m_holds;
     quint64 m_sent = 0;
     bool m_whole = false;      // nested transactions set no savepoint (wholeTransaction)
     bool m_doomed = false;     // a nested transaction without savepoint ended without commit

@@ -24,6 +24,10 @@ const QString kOwnLock = QStringLiteral(
     "SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND "
     "classid = CAST(? AS OID) AND objid = CAST(? AS OID) AND objsubid = 2 AND granted");
 
+qint64 holdKey(int space, int TransID) {
+    return (qint64(space) << 32) | quint32(TransID);
+}
+
 QString lockFolder(const Db& db) {
     const QString database = db.spec().path;
     if (database.isEmpty())
@@ -81,15 +85,18 @@ SessionLock SessionLock::tryLock(Db& db, int TransID) {
     SessionLock lock;
     if (db.kind() == DbKind::Postgres) {
         const int space = saleLockSpace(db.spec().schema);
-        // A hold of this session counts as taken: advisory locks would otherwise nest.
+        // A hold of this session counts as taken: advisory locks would otherwise nest. The
+        // session knows its own holds; pg_locks would be read by the server for each sale.
+        db.open();
+        const qint64 key = holdKey(space, TransID);
         const bool taken =
-            db.scalar(QStringLiteral("SELECT CASE WHEN EXISTS (%1) THEN FALSE ELSE "
-                                     "pg_try_advisory_lock(CAST(? AS INTEGER), CAST(? AS INTEGER)) "
-                                     "END")
-                          .arg(kOwnLock),
-                      {space, TransID, space, TransID})
+            !db.sessionHolds(key) &&
+            db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(CAST(? AS INTEGER), "
+                                     "CAST(? AS INTEGER))"),
+                      {space, TransID})
                 .toBool();
         if (taken) {
+            db.noteSessionHold(key, true);
             lock.m_transId = TransID;
             lock.m_postgres = true;
             lock.m_space = space;
@@ -161,11 +168,13 @@ void SessionLock::unlock(Db& db) noexcept {
     if (m_postgres) {
         try {
             // Only a lock of this session is released: one lost with a reconnection is gone.
-            db.scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS INTEGER), CAST(? AS "
-                                     "INTEGER)) FROM pg_locks WHERE locktype = 'advisory' AND "
-                                     "pid = pg_backend_pid() AND classid = CAST(? AS OID) AND "
-                                     "objid = CAST(? AS OID) AND objsubid = 2 AND granted"),
-                      {m_space, m_transId, m_space, m_transId});
+            const qint64 key = holdKey(m_space, m_transId);
+            if (db.isOpen() && db.session() == m_session && db.sessionHolds(key)) {
+                db.noteSessionHold(key, false);
+                db.scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS INTEGER), CAST(? "
+                                         "AS INTEGER))"),
+                          {m_space, m_transId});
+            }
         } catch (const std::exception&) {
             // A hold that cannot be released now goes with its session.
         }
