@@ -271,7 +271,9 @@ const TableDef kMain[] = {
      // period figures the amount limits read as well).
      {"invoice_head_saleref: SaleRef", "invoice_head_customer: ContNo, ClientCode",
       "invoice_head_date: InvoiceDate", "invoice_head_contract_date: ContNo, InvoiceDate",
-      "invoice_head_login_date: UserLogin, InvoiceDate"}},
+      "invoice_head_login_date: UserLogin, InvoiceDate",
+      // The open advances of a customer, asked after every sale.
+      "invoice_head_open_advances: ContNo WHERE InvoiceType = 'AC' AND Paymt_Status = 'OPEN'"}},
     {"INVOICE_DET",
      "SaleRef int not null, ProductCode text(20), UnitPrice money, ProdStatus text(10), "
      "Quantity int, FstSerialNo text(30), GrossAmount money, TaxGroup text(10), "

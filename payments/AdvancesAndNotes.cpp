@@ -26,23 +26,29 @@ double amount(double v) {
     return ValueFormats::roundTo(v, 9);
 }
 
-// The select of the open, unreserved advances; the customer filters come with the level.
-const QString kAdvanceSelect =
-    QStringLiteral("SELECT InvoiceNo, NetAmount, Assign_Lvl FROM Invoice_Head WHERE ContNo = ? "
-                   "AND InvoiceType = ? AND Reserved = ? AND Paymt_Status = ? ");
 const QString kAdvanceOrder = QStringLiteral(
     "ORDER BY CASE WHEN InvoiceDate IS NULL THEN 1 ELSE 0 END, InvoiceDate, InvoiceNo");
 
 } // namespace
+
+const QString& AdvancesAndNotes::openAdvancesSql() {
+    // Asked after every sale: the type and the status are named as they are stored, so that
+    // any plan, one made for any values included, takes the index of open advances rather than
+    // walk every invoice of the customer (all the walk-in sales of a shop go to one contract).
+    static const QString sql =
+        QStringLiteral("SELECT InvoiceNo, NetAmount, Assign_Lvl FROM Invoice_Head WHERE ContNo = ? "
+                       "AND InvoiceType = '%1' AND Paymt_Status = '%2' AND Reserved = ?")
+            .arg(Code::InvAdvance, Code::Open);
+    return sql;
+}
 
 std::optional<std::vector<AdvancesAndNotes::Advance>>
 AdvancesAndNotes::GetACList(const QString& ContNo, const QString& ClientCode,
                             const QString& ServNumber, const QString& Level) {
     using Result = std::optional<std::vector<Advance>>;
     return m_ctx.guarded(QStringLiteral("UUtils.GetACList"), 0, Result(), [&]() -> Result {
-        QString sql = kAdvanceSelect;
-        QVariantList binds{ContNo, QString(Code::InvAdvance), QString(Code::ReservedNo),
-                           QString(Code::Open)};
+        QString sql = openAdvancesSql() + QLatin1Char(' ');
+        QVariantList binds{ContNo, QString(Code::ReservedNo)};
         if (Level == Payments::LevelContract) {
             sql += QStringLiteral("AND Assign_Lvl = ? ");
             binds << QString(Payments::LevelContract);

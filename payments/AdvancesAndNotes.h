@@ -44,6 +44,9 @@ public:
     // No value (and a log line) for an unknown level or a failure.
     std::optional<std::vector<Advance>> GetACList(const QString& ContNo, const QString& ClientCode,
                                                   const QString& ServNumber, const QString& Level);
+    // The open, unreserved advances of a contract (values: the contract, the reserved flag),
+    // before the filters of the level.
+    static const QString& openAdvancesSql();
     // The receipt that brought the advance and its pay mode (the link of lowest receipt number).
     // False, the outputs unchanged, when the advance has no payment link or on failure.
     bool GetACInvPaymentInfo(int InvoiceNo, int& ReceiptNo, QString& PayModCode);

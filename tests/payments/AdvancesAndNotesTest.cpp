@@ -145,6 +145,42 @@ TEST_P(AdvancesAndNotesTest, AdvanceIsSpentOldestInvoiceFirstAndShrunk) {
 // Two advances are taken oldest first whatever their numbers; the first used up, the second
 // pays the rest and keeps what remains; a third is left alone once the invoices are paid. The
 // list holds only the open, unreserved advances of the level, in that order.
+// Asked after every sale, the open advances of a customer are read through the index of open
+// advances, not by walking the customer's invoices (those of the walk-in customer grow all day),
+// whatever plan the statement kept prepared gets.
+TEST_P(AdvancesAndNotesTest, TheOpenAdvancesAreFoundByTheirIndex) {
+    for (int i = 1; i <= 40; ++i)
+        invoice(i, QDate(2024, 1, 1), 100);
+    advance(100, QDate(2024, 1, 2), 50, 0);
+    db().exec("UPDATE Invoice_Head SET Paymt_Status = 'CLOSED' WHERE InvoiceNo <= 30");
+    const auto found = an().GetACList("K1", "C1", "", "01");
+    ASSERT_TRUE(found.has_value());
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ(found->front().InvoiceNo, 100);
+
+    QString plan;
+    if (db().kind() == DbKind::Postgres) {
+        // Told not to read the table (so few rows), with the plan made for any values.
+        QString sql = AdvancesAndNotes::openAdvancesSql();
+        for (int n = 1; sql.contains('?'); ++n)
+            sql.replace(sql.indexOf('?'), 1, QStringLiteral("$%1").arg(n));
+        db().exec("SET enable_seqscan = off");
+        db().exec("SET plan_cache_mode = force_generic_plan");
+        db().exec("PREPARE open_advances (text, text) AS " + sql);
+        for (const QVariantList& r : db().rows("EXPLAIN EXECUTE open_advances ('K1', 'N')"))
+            plan += r.value(0).toString() + '\n';
+        db().exec("DEALLOCATE open_advances");
+        db().exec("RESET plan_cache_mode");
+        db().exec("SET enable_seqscan = on");
+    } else {
+        for (const QVariantList& r :
+             db().rows("EXPLAIN QUERY PLAN " + AdvancesAndNotes::openAdvancesSql(), {"K1", "N"}))
+            plan += r.value(3).toString() + '\n';
+    }
+    EXPECT_TRUE(plan.contains("invoice_head_open_advances", Qt::CaseInsensitive))
+        << plan.toStdString();
+}
+
 TEST_P(AdvancesAndNotesTest, AdvancesAreTakenInADefinedOrder) {
     invoice(1, QDate(2024, 1, 1), 60);
     invoice(2, QDate(2024, 2, 1), 70);
