@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QKeySequence>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -153,7 +154,7 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     // The seller and customer rows are the widest: closer columns let them fit a 1024-pixel
     // screen.
     if (auto* grid = qobject_cast<QGridLayout*>(m_gbCustomer->layout()))
-        grid->setHorizontalSpacing(4);
+        grid->setHorizontalSpacing(3);
     // Codes, dates and serial numbers are shown whole.
     const QFontMetrics metrics(m_tab->font());
     const auto fit = [&](QWidget* w, const char* sample) {
@@ -162,7 +163,9 @@ SaleScreen::SaleScreen(AppContext& ctx, QWidget* tab, Host host)
     fit(m_saleDate, "0000/00/00");
     fit(m_firstSN, "8923701000010450000");
     fit(m_salerWH, "00000000");
-    fit(m_salerBin, "00000000");
+    // A list keeps room for its arrow instead of the margins of a field.
+    m_salerBin->setMinimumWidth(metrics.horizontalAdvance(QLatin1String("COUNTER")) + 10 +
+                                m_salerBin->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     fit(m_userPdk, "000000");
     fit(m_saleRef, "0000000");
     // Long captions take two lines rather than widen the tab.

@@ -219,6 +219,7 @@ void TFSales::FormCreate() {
             c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             c->setMinimumContentsLength(5);
         }
+        u.CbSalerBin->setMinimumContentsLength(10); // "COUNTER" and the like, whole
         // A dialog clicks its default button on Enter: here Enter moves through a line instead.
         for (QPushButton* b : findChildren<QPushButton*>()) {
             b->setAutoDefault(false);
