@@ -158,25 +158,7 @@ TEST_P(AdvancesAndNotesTest, TheOpenAdvancesAreFoundByTheirIndex) {
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ(found->front().InvoiceNo, 100);
 
-    QString plan;
-    if (db().kind() == DbKind::Postgres) {
-        // Told not to read the table (so few rows), with the plan made for any values.
-        QString sql = AdvancesAndNotes::openAdvancesSql();
-        for (int n = 1; sql.contains('?'); ++n)
-            sql.replace(sql.indexOf('?'), 1, QStringLiteral("$%1").arg(n));
-        db().exec("SET enable_seqscan = off");
-        db().exec("SET plan_cache_mode = force_generic_plan");
-        db().exec("PREPARE open_advances (text, text) AS " + sql);
-        for (const QVariantList& r : db().rows("EXPLAIN EXECUTE open_advances ('K1', 'N')"))
-            plan += r.value(0).toString() + '\n';
-        db().exec("DEALLOCATE open_advances");
-        db().exec("RESET plan_cache_mode");
-        db().exec("SET enable_seqscan = on");
-    } else {
-        for (const QVariantList& r :
-             db().rows("EXPLAIN QUERY PLAN " + AdvancesAndNotes::openAdvancesSql(), {"K1", "N"}))
-            plan += r.value(3).toString() + '\n';
-    }
+    const QString plan = planOf(db(), AdvancesAndNotes::openAdvancesSql(), {"'K1'", "'N'"});
     EXPECT_TRUE(plan.contains("invoice_head_open_advances", Qt::CaseInsensitive))
         << plan.toStdString();
 }

@@ -80,29 +80,8 @@ TEST_P(SerialRangesTest, TheFirstAvailableItemIsFoundByTheIndexOfAvailableItems)
     EXPECT_EQ(db().scalar(SerialRanges::firstAvailableSerialSql(), {"SIM", "W1", "B1"}).toString(),
               "2052");
     EXPECT_TRUE(db().scalar(SerialRanges::firstAvailableSerialSql(), {"SIM", "W1", "B2"}).isNull());
-    QString plan;
-    if (db().kind() == DbKind::Postgres) {
-        // On so few rows the server would rather read the table: it is told not to, so that the
-        // plan shows which index it can use; the plan is the one a statement kept prepared gets
-        // after a few runs, made for any values.
-        QString sql = SerialRanges::firstAvailableSerialSql();
-        for (int n = 1; sql.contains('?'); ++n)
-            sql.replace(sql.indexOf('?'), 1, QStringLiteral("$%1").arg(n));
-        db().exec("SET enable_seqscan = off");
-        db().exec("SET plan_cache_mode = force_generic_plan");
-        db().exec("PREPARE first_available (text, text, text) AS " + sql);
-        for (const QVariantList& r :
-             db().rows("EXPLAIN EXECUTE first_available ('SIM', 'W1', 'B1')"))
-            plan += r.value(0).toString() + '\n';
-        db().exec("DEALLOCATE first_available");
-        db().exec("RESET plan_cache_mode");
-        db().exec("SET enable_seqscan = on");
-    } else {
-        for (const QVariantList& r :
-             db().rows("EXPLAIN QUERY PLAN " + SerialRanges::firstAvailableSerialSql(),
-                       {"SIM", "W1", "B1"}))
-            plan += r.value(3).toString() + '\n';
-    }
+    const QString plan =
+        planOf(db(), SerialRanges::firstAvailableSerialSql(), {"'SIM'", "'W1'", "'B1'"});
     EXPECT_TRUE(plan.contains("stock_sn_available", Qt::CaseInsensitive)) << plan.toStdString();
 }
 

@@ -66,3 +66,27 @@ TestDatabase::~TestDatabase() {
 std::shared_ptr<Db> TestDatabase::connect() const {
     return std::make_shared<Db>(m_spec);
 }
+
+QString planOf(Db& db, const QString& sql, const QStringList& literals) {
+    QString plan;
+    QString text = sql;
+    if (db.kind() == DbKind::Postgres) {
+        for (int n = 1; text.contains('?'); ++n)
+            text.replace(text.indexOf('?'), 1, QStringLiteral("$%1").arg(n));
+        db.exec("SET enable_seqscan = off");
+        db.exec("SET plan_cache_mode = force_generic_plan");
+        db.exec("PREPARE plan_of AS " + text);
+        for (const QVariantList& r :
+             db.rows("EXPLAIN EXECUTE plan_of (" + literals.join(", ") + ")"))
+            plan += r.value(0).toString() + '\n';
+        db.exec("DEALLOCATE plan_of");
+        db.exec("RESET plan_cache_mode");
+        db.exec("SET enable_seqscan = on");
+    } else {
+        for (const QString& literal : literals)
+            text.replace(text.indexOf('?'), 1, literal);
+        for (const QVariantList& r : db.rows("EXPLAIN QUERY PLAN " + text))
+            plan += r.value(3).toString() + '\n';
+    }
+    return plan;
+}

@@ -45,5 +45,10 @@ private:
     ConnectionSpec m_spec;
 };
 
+// The plan the database makes for sql (its values as SQL literals, "'SIM'"): on PostgreSQL the
+// one a statement kept prepared gets after a few runs, made for any values, with table reads
+// turned off so that on a few rows the plan shows which index it can use.
+QString planOf(Db& db, const QString& sql, const QStringList& literals);
+
 #define MERCANTO_BACKENDS(Suite)                                                                   \
     INSTANTIATE_TEST_SUITE_P(Db, Suite, ::testing::ValuesIn(allBackends()), backendName)
