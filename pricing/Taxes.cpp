@@ -59,7 +59,8 @@ double Taxes::rounded(double value) const {
 bool Taxes::ValoriseStockIssueLine(int TransID, int Quantity, const QString& ProdCode,
                                    double UnitPrice, const QString& ContNo,
                                    const QString& ClientCode, const QString& TaxGroup,
-                                   const QString& DiscCode, LineValue& Out) {
+                                   const QString& DiscCode, LineValue& Out,
+                                   QVector<Db::Change>* rowsToWrite) {
     return m_ctx.guardedVoid(QStringLiteral("UUtils.ValoriseStockIssueLine"), 0, [&] {
         const double gross = Quantity * UnitPrice;
         Discounts discounts(m_ctx);
@@ -75,7 +76,7 @@ bool Taxes::ValoriseStockIssueLine(int TransID, int Quantity, const QString& Pro
         const double afterDiscount = gross - discount;
         double taxTotal = 0;
         if (!ApplicateTaxGroup(TransID, TaxGroup, ContNo, ProdCode, ClientCode, afterDiscount,
-                               taxTotal))
+                               taxTotal, rowsToWrite))
             throw Failure(QStringLiteral("The taxes of %1 could not be computed").arg(ProdCode));
         Out.GrossAmount = rounded(gross);
         Out.DiscAmount = rounded(discount);
@@ -86,7 +87,8 @@ bool Taxes::ValoriseStockIssueLine(int TransID, int Quantity, const QString& Pro
 
 bool Taxes::ApplicateTaxGroup(int TransID, const QString& TaxGroup, const QString& ContNo,
                               const QString& ProdCode, const QString& ClientCode,
-                              double AmountAfterDiscount, double& TaxTotal) {
+                              double AmountAfterDiscount, double& TaxTotal,
+                              QVector<Db::Change>* rowsToWrite) {
     double soFar = 0;
     const bool ok = m_ctx.guardedVoid(QStringLiteral("UUtils.ApplicateTaxGroup"), 0, [&] {
         QVector<TaxRow> rows;
@@ -134,10 +136,14 @@ bool Taxes::ApplicateTaxGroup(int TransID, const QString& TaxGroup, const QStrin
             binds << TransID << ProdCode << TaxGroup << d.row->code << d.row->base << d.rate
                   << d.amount;
         }
-        m_ctx.db().exec(QStringLiteral("INSERT INTO Tmp_OperTax_Det (TransID, ProductCode, "
-                                       "TaxGroup, TaxCode, Base, TaxRate, TaxAmount) VALUES ") +
-                            marks.join(QStringLiteral(", ")),
-                        binds);
+        Db::Change write{QStringLiteral("INSERT INTO Tmp_OperTax_Det (TransID, ProductCode, "
+                                        "TaxGroup, TaxCode, Base, TaxRate, TaxAmount) VALUES ") +
+                             marks.join(QStringLiteral(", ")),
+                         binds};
+        if (rowsToWrite)
+            rowsToWrite->append(std::move(write));
+        else
+            m_ctx.db().exec(write.sql, write.binds);
     });
     TaxTotal = ok ? soFar : 0;
     return ok;

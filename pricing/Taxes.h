@@ -1,6 +1,9 @@
 #pragma once
 
+#include "data/Db.h"
+
 #include <QString>
+#include <QVector>
 
 class AppContext;
 
@@ -22,16 +25,20 @@ public:
         : m_ctx(ctx) {}
 
     // Values the line; the amounts are rounded to the decimals of the settings. Outputs not yet
-    // set when a step fails keep their previous values. False on failure.
+    // set when a step fails keep their previous values. False on failure. With rowsToWrite, the
+    // line's tax rows are added there for the caller to write with the line (ApplicateTaxGroup).
     bool ValoriseStockIssueLine(int TransID, int Quantity, const QString& ProdCode,
                                 double UnitPrice, const QString& ContNo, const QString& ClientCode,
-                                const QString& TaxGroup, const QString& DiscCode, LineValue& Out);
+                                const QString& TaxGroup, const QString& DiscCode, LineValue& Out,
+                                QVector<Db::Change>* rowsToWrite = nullptr);
     // Computes and records the taxes of the group on the amount after discount; the total of the
     // rounded tax amounts. A failure part-way leaves the rows already written, logs, and gives
-    // false with TaxTotal the sum of the taxes written so far.
+    // false with TaxTotal the sum of the taxes written so far. With rowsToWrite, the statement
+    // that writes the rows is added there instead of being run.
     bool ApplicateTaxGroup(int TransID, const QString& TaxGroup, const QString& ContNo,
                            const QString& ProdCode, const QString& ClientCode,
-                           double AmountAfterDiscount, double& TaxTotal);
+                           double AmountAfterDiscount, double& TaxTotal,
+                           QVector<Db::Change>* rowsToWrite = nullptr);
     // The rate of a tax for the product, contract and client: an exception for the contract's
     // category ("ALL" for any), the product ("ALL" for any) and the client's nationality group,
     // else the tax's own rate. Full build only. 0 on failure.

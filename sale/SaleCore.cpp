@@ -722,9 +722,12 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
                 db.exec(QStringLiteral("DELETE FROM Tmp_OperTax_Det WHERE TransID = ? AND "
                                        "ProductCode = ?"),
                         {m_transId, product});
+            // A new line's tax rows are written with it.
+            QVector<Db::Change> taxRows;
             if (!Taxes(m_ctx).ValoriseStockIssueLine(m_transId, lineQuantity, product, unitPrice,
                                                      m_customer, m_client, m_product.taxGroup,
-                                                     m_product.discCode, value))
+                                                     m_product.discCode, value,
+                                                     merged ? nullptr : &taxRows))
                 throw LineAbandoned{};
             StockMovements::SaleLine line;
             line.ProductCode = product;
@@ -762,7 +765,7 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
                             others.value(1).toDouble() - others.value(2).toDouble(), total))
                         throw LineAbandoned{};
                 }
-            } else if (!moves.SaveSaleDetToTmptable(m_transId, line)) {
+            } else if (!moves.SaveSaleDetToTmptable(m_transId, line, taxRows)) {
                 throw LineAbandoned{};
             }
             if (m_proforma)

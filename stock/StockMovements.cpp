@@ -29,10 +29,12 @@ int StockMovements::issueNumber(const QString& StockIssue) const {
     return n;
 }
 
-bool StockMovements::SaveSaleDetToTmptable(int TransID, const SaleLine& l) {
+bool StockMovements::SaveSaleDetToTmptable(int TransID, const SaleLine& l,
+                                           const QVector<Db::Change>& alongside) {
     return m_ctx.guarded(QStringLiteral("UUtils.SaveSaleDetToTmptable"), 0, false, [&] {
         // Written unless the product is in the sale at that price already: one statement.
-        const int written = m_ctx.db().exec(
+        QVector<Db::Change> changes = alongside;
+        changes << Db::Change{
             QStringLiteral("INSERT INTO Tmp_Invoice_Det (TransID, ProductCode, UnitPrice, "
                            "ProdStatus, Quantity, FstSerialNo, GrossAmount, TaxGroup, TaxAmount, "
                            "DiscCode, DiscMode, Discount, DiscAmount, NetAmount, BillCode) "
@@ -41,7 +43,8 @@ bool StockMovements::SaveSaleDetToTmptable(int TransID, const SaleLine& l) {
                            "AND UnitPrice = ?)"),
             {TransID, l.ProductCode, l.UnitPrice, l.ProdStatus, l.Quantity, l.FstSerialNo,
              l.GrossAmount, l.TaxGroup, l.TaxAmount, l.DiscCode, l.DiscMode, l.Discount,
-             l.DiscAmount, l.NetAmount, l.BillCode, TransID, l.ProductCode, l.UnitPrice});
+             l.DiscAmount, l.NetAmount, l.BillCode, TransID, l.ProductCode, l.UnitPrice}};
+        const int written = m_ctx.db().execTogether(changes).constLast();
         if (written == 0) {
             m_ctx.prompt().message(Msg::text(Msg::ProductAlreadyExist));
             return false;

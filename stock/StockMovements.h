@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SerialRanges.h"
+#include "data/Db.h"
 
 #include <QDate>
 #include <QString>
@@ -37,7 +38,9 @@ public:
 
     // Writes the line; a product already in the sale at that unit price is refused with
     // "The selected Product already exist !".
-    bool SaveSaleDetToTmptable(int TransID, const SaleLine& line);
+    // Written with the changes alongside (the line's tax rows), in one statement on a server.
+    bool SaveSaleDetToTmptable(int TransID, const SaleLine& line,
+                               const QVector<Db::Change>& alongside = {});
     // The line (product, unit price) already in the sale takes the amounts and quantity given
     // (a product entered again at the same price adds to its line). False when there is none.
     bool ReplaceSaleDetInTmptable(int TransID, const SaleLine& line);
