@@ -170,10 +170,11 @@ void SessionLock::unlock(Db& db) noexcept {
             // Only a lock of this session is released: one lost with a reconnection is gone.
             const qint64 key = holdKey(m_space, m_transId);
             if (db.isOpen() && db.session() == m_session && db.sessionHolds(key)) {
-                db.noteSessionHold(key, false);
                 db.scalar(QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS INTEGER), CAST(? "
                                          "AS INTEGER))"),
                           {m_space, m_transId});
+                // Only once released: a hold still there is not taken a second time.
+                db.noteSessionHold(key, false);
             }
         } catch (const std::exception&) {
             // A hold that cannot be released now goes with its session.
