@@ -6,6 +6,7 @@
 #include "XmlFiles.h"
 
 #include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -70,10 +71,16 @@ template <class Fn> bool ParamsFile::withFile(const QString& location, bool writ
                                          declaration);
                     // Written to a new file and renamed over the old one: a failure part-way
                     // never leaves a truncated parameters file.
+                    // Saved after every sale, mostly with what it already says: a file that
+                    // would come out the same is left as it is (no new file, no disk flush).
+                    const QByteArray after = doc.toByteArray(2);
+                    QFile current(path);
+                    if (current.open(QIODevice::ReadOnly) && current.readAll() == after)
+                        return true;
                     QSaveFile out(path);
                     if (!out.open(QIODevice::WriteOnly))
                         throw Failure(out.errorString());
-                    out.write(doc.toByteArray(2));
+                    out.write(after);
                     if (!out.commit())
                         throw Failure(out.errorString());
                 }

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Runs each test in its own current directory, where PathConfig.xml is looked up.
@@ -168,6 +170,42 @@ TEST_F(ConfigFilesTest, ParametersFileGivesBackWhatWasSaved) {
         EXPECT_EQ(back.BINCode, saved.BINCode);
     }
     EXPECT_TRUE(tc.logLines().isEmpty());
+}
+
+// Saved after every sale, the parameters file is written again only when what it says changes:
+// the same seller and customer leave the file itself alone (a rewrite puts a new file in place).
+TEST_F(ConfigFilesTest, ParametersFileIsWrittenOnlyWhenItChanges) {
+    write("PathConfig.xml", "<P><ParamsFile>Params.xml</ParamsFile></P>");
+    write("Params.xml", kParams);
+    ParamsFile params(tc.ctx());
+    // The file itself: its inode and the moment it was last written.
+    const auto fileId = [] {
+        struct stat st {};
+        if (::stat("Params.xml", &st) != 0)
+            return QString();
+        return QStringLiteral("%1 %2.%3")
+            .arg(st.st_ino)
+            .arg(st.st_mtim.tv_sec)
+            .arg(st.st_mtim.tv_nsec);
+    };
+    const LastSaler seller{"QZK", "SAL-01", "WH1", "PD1", "B1"};
+    const LastClient customer{"CT1", "C1", "Cash Sale"};
+    ASSERT_TRUE(params.SaveLastSalerInfos(seller));
+    ASSERT_TRUE(params.SaveLastClientInfos(customer));
+    const QString first = fileId();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(params.SaveLastSalerInfos(seller));
+    ASSERT_TRUE(params.SaveLastClientInfos(customer));
+    EXPECT_EQ(fileId(), first);
+
+    ASSERT_TRUE(params.SaveLastClientInfos({"CT2", "C1", "Cash Sale"}));
+    EXPECT_NE(fileId(), first);
+    LastClient back;
+    ASSERT_TRUE(params.GetLastClientInfos(back));
+    EXPECT_EQ(back.ContractCode, "CT2");
+    LastSaler sellerBack;
+    ASSERT_TRUE(params.GetLastSalerContractInfos(sellerBack));
+    EXPECT_EQ(sellerBack.BINCode, "B1");
 }
 
 TEST_F(ConfigFilesTest, ParametersFileProblems) {
