@@ -81,16 +81,19 @@ bool Numbering::DeleteTransactionLogRecord(int TransID) {
 
 bool Numbering::DeleteSaleTempTablesRecords(int TransID) {
     return m_ctx.guardedVoid(kUU + "DeleteSaleTempTablesRecords", 0, [&] {
-        // The log row and the temporary rows go together, in one statement on a server; each
-        // delete finds its rows by the TransID index of its table.
-        const QVariantList id{TransID};
-        m_ctx.db().execTogether(
-            {{QStringLiteral("DELETE FROM Transactions WHERE TransID = ?"), id},
-             {QStringLiteral("DELETE FROM Tmp_Invoice_SN WHERE TransID = ?"), id},
-             {QStringLiteral("DELETE FROM Tmp_Invoice_Det WHERE TransID = ?"), id},
-             {QStringLiteral("DELETE FROM Tmp_OperTax_Det WHERE TransID = ?"), id},
-             {QStringLiteral("DELETE FROM Tmp_CashSales_Transfer WHERE SaleRef = ?"), id}});
+        // The log row and the temporary rows go together, in one statement on a server.
+        m_ctx.db().execTogether(saleTempRowsDeletes(TransID));
     });
+}
+
+QVector<Db::Change> Numbering::saleTempRowsDeletes(int TransID) {
+    // Each delete finds its rows by the TransID index of its table.
+    const QVariantList id{TransID};
+    return {{QStringLiteral("DELETE FROM Transactions WHERE TransID = ?"), id},
+            {QStringLiteral("DELETE FROM Tmp_Invoice_SN WHERE TransID = ?"), id},
+            {QStringLiteral("DELETE FROM Tmp_Invoice_Det WHERE TransID = ?"), id},
+            {QStringLiteral("DELETE FROM Tmp_OperTax_Det WHERE TransID = ?"), id},
+            {QStringLiteral("DELETE FROM Tmp_CashSales_Transfer WHERE SaleRef = ?"), id}};
 }
 
 bool Numbering::DeletePaymentTempTablesRecords(int TransID) {

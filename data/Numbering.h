@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Db.h"
+
 #include <QString>
 
 class AppContext;
@@ -22,6 +24,8 @@ public:
                                  const QString& StartTime, const QString& StartDate);
     bool DeleteTransactionLogRecord(int TransID);
     bool DeleteSaleTempTablesRecords(int TransID);
+    // The statements that delete the log row and the temporary rows of a sale.
+    static QVector<Db::Change> saleTempRowsDeletes(int TransID);
     bool DeletePaymentTempTablesRecords(int TransID);
     bool DeleteInventorysTempTablesRecords(int TransID);
     // The next free value of an integer column (maximum + 1, 1 for an empty table); -1 on

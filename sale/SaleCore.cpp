@@ -1116,6 +1116,7 @@ bool SaleCore::validate() {
             m_ctx.db().wholeTransaction([&] {
                 invoiceNo = -1;
                 receipt = 0;
+                bool tempRowsGone = false;
                 if (m_claim && !m_claim->stillHeld())
                     throw Failure(QStringLiteral("Sale %1 was given back meanwhile").arg(transId));
                 SaleHeads heads(m_ctx);
@@ -1174,8 +1175,12 @@ bool SaleCore::validate() {
                     if (!moves.UpdateInventoryAfterSale(transId, Code::Available, Code::Sold,
                                                         m_warehouse, m_bin, m_warehouse, m_bin))
                         ok = false;
+                    // Unless billing reuses them, the temporary rows go with the queue.
                     if (ok)
-                        ranges.SaveSoldSNRange(transId, ok);
+                        ranges.SaveSoldSNRange(transId, ok,
+                                               bill ? QVector<Db::Change>()
+                                                    : Numbering::saleTempRowsDeletes(transId));
+                    tempRowsGone = ok && !bill;
                     if (!ok)
                         throw Failure(
                             QStringLiteral("The stock of sale %1 was not updated").arg(transId));
@@ -1192,7 +1197,8 @@ bool SaleCore::validate() {
                 }
                 // The sale's temporary rows go with the recording; a proforma's stay for its
                 // ticket (they hold no stock).
-                if (!m_proforma && !Numbering(m_ctx).DeleteSaleTempTablesRecords(transId))
+                if (!m_proforma && !tempRowsGone &&
+                    !Numbering(m_ctx).DeleteSaleTempTablesRecords(transId))
                     throw Failure(QStringLiteral("The temporary rows of sale %1 were not removed")
                                       .arg(transId));
                 m_ctx.reached("before-commit");

@@ -393,7 +393,7 @@ void SerialRanges::SoldItems(int TransID, bool& OK) {
         OK = false;
 }
 
-void SerialRanges::SaveSoldSNRange(int TransID, bool& OK) {
+void SerialRanges::SaveSoldSNRange(int TransID, bool& OK, const QVector<Db::Change>& alongside) {
     const bool done = m_ctx.guardedVoid(QStringLiteral("UUtils.SaveSoldSNRange"), 1, [&] {
         const QDateTime now = m_ctx.clock().now();
         const QString submitted = m_ctx.formats().DateToISOStr(now.date()) + QLatin1Char(' ') +
@@ -410,14 +410,17 @@ void SerialRanges::SaveSoldSNRange(int TransID, bool& OK) {
                     if (db.kind() == DbKind::Postgres)
                         db.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?, 0)"),
                                   {SessionLock::saleLockSpace(db.spec().schema)});
-                    db.exec(QStringLiteral(
-                                "INSERT INTO TMP_MOVEDSN (SeqNo, ProdCode, FstItemNo, FstSerialNo, "
-                                "LastItemNo, LastSerialNo, Status, SubmitDateTime, UpdStatus) "
-                                "SELECT (SELECT COALESCE(MAX(SeqNo), 0) FROM TMP_MOVEDSN) + "
-                                "ROW_NUMBER() OVER (ORDER BY ProductCode, SNRangeCode), "
-                                "ProductCode, FstItemNo, FstSerialNo, LastItemNo, LastSerialNo, "
-                                "?, ?, 'NEW' FROM Tmp_Invoice_SN WHERE TransID = ?"),
-                            {Code::Sold, submitted, TransID});
+                    QVector<Db::Change> changes{
+                        {QStringLiteral(
+                             "INSERT INTO TMP_MOVEDSN (SeqNo, ProdCode, FstItemNo, FstSerialNo, "
+                             "LastItemNo, LastSerialNo, Status, SubmitDateTime, UpdStatus) "
+                             "SELECT (SELECT COALESCE(MAX(SeqNo), 0) FROM TMP_MOVEDSN) + "
+                             "ROW_NUMBER() OVER (ORDER BY ProductCode, SNRangeCode), "
+                             "ProductCode, FstItemNo, FstSerialNo, LastItemNo, LastSerialNo, "
+                             "?, ?, 'NEW' FROM Tmp_Invoice_SN WHERE TransID = ?"),
+                         {Code::Sold, submitted, TransID}}};
+                    changes += alongside;
+                    db.execTogether(changes);
                 });
                 break;
             } catch (const DbError& e) {

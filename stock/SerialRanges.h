@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Db.h"
+
 #include <QString>
 #include <QVector>
 
@@ -55,7 +57,9 @@ public:
     // Sale saved: the items of the transaction's ranges become "SOLD"; the ranges are queued
     // in TMP_MOVEDSN for the operator's systems.
     void SoldItems(int TransID, bool& OK);
-    void SaveSoldSNRange(int TransID, bool& OK);
+    // The changes alongside (the sale's temporary rows deleted) go in the same statement on a
+    // server, while the queue's numbering is held.
+    void SaveSoldSNRange(int TransID, bool& OK, const QVector<Db::Change>& alongside = {});
     // The items of the sale (of one line) go back to "AVAILABLE".
     bool CancelSaleReservation(int TransID);
     bool CancelSaleLineReservation(int TransID, const QString& ProdCode, double UnitPrice);
