@@ -33,8 +33,27 @@ int Numbering::GetOperationID(const QString& MvmtCode, const QString& UserLogin,
                               const QString& Contract) {
     int id = 0;
     m_ctx.guardedVoid(kUU + "GetOperationID", 0, [&] {
-        id = GetLastOperationID() + 1;
-        LogTransaction(id, UserLogin, MvmtCode, Contract);
+        Db& db = m_ctx.db();
+        id = 0;
+        if (db.kind() == DbKind::Postgres) {
+            // On a server the counter is advanced and the log row written by one statement.
+            const QDateTime now = m_ctx.clock().now();
+            const QVariant drawn = db.scalar(
+                QStringLiteral("WITH n AS (UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code "
+                               "= ? RETURNING SeqNo) INSERT INTO Transactions (TransID, "
+                               "UserLogin, Contract, MvmtCode, StartDate, StartTime) SELECT "
+                               "SeqNo, ?, ?, ?, ?, ? FROM n RETURNING TransID"),
+                {QStringLiteral("ID"), UserLogin, Contract, MvmtCode,
+                 m_ctx.formats().DateToISOStr(now.date()),
+                 m_ctx.formats().GetStoreTimeStr(now.time())});
+            if (drawn.isValid())
+                id = drawn.toInt();
+        }
+        // SQLite, or no counter row yet (GetLastOperationID creates it).
+        if (id <= 0) {
+            id = GetLastOperationID() + 1;
+            LogTransaction(id, UserLogin, MvmtCode, Contract);
+        }
         const QDateTime now = m_ctx.clock().now();
         SaveMvmtInfosInRegistry(id, MvmtCode, UserLogin,
                                 m_ctx.formats().GetStoreTimeStr(now.time()),
