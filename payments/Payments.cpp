@@ -51,7 +51,8 @@ bool Payments::SavePayment(const QString& ContNo, const QString& ClientCode,
                            double CollFees, double PaidAmount, double HandedAmt,
                            const QString& PdkCode, const QString& Note, const QString& Paym_DocNo,
                            const QString& CurrencyCode, const QString& PaymodCode,
-                           const QDate& PayDate, const QString& PaymType) {
+                           const QDate& PayDate, const QString& PaymType,
+                           const Paying* paying) {
     return m_ctx.guarded(QStringLiteral("UUtils.SavePayment"), 0, false, [&] {
         const ProgramValues& values = m_ctx.values();
         if (!CustomerLookups(m_ctx).IsCashier(values.CurrentUserLogin)) {
@@ -66,14 +67,19 @@ bool Payments::SavePayment(const QString& ContNo, const QString& ClientCode,
             const int no = ReceiptNo > 0 ? ReceiptNo : SaleHeads(m_ctx).GetReceiptNo();
             if (no <= 0)
                 throw Failure(QStringLiteral("No receipt number could be drawn"));
-            db.exec(QStringLiteral("INSERT INTO Payments (ReceiptNo, ContNo, ClientCode, "
-                                   "ServNumber, PaymodCode, PaymType, PayDate, CurrencyCode, "
-                                   "Paym_DocNo, PdkCode, PdkBranch, Cashier, HandedAmt, "
-                                   "PaidAmount, Change, Note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                   "?, ?, ?, ?, ?, ?, ?)"),
-                    {no, ContNo, ClientCode, ServNumber, PaymodCode, PaymType, PayDate,
-                     CurrencyCode, Paym_DocNo, PdkCode, values.CurrentBranch,
-                     values.CurrentUserLogin, HandedAmt, PaidAmount, Change, Note});
+            QVector<Db::Change> rows{
+                {QStringLiteral("INSERT INTO Payments (ReceiptNo, ContNo, ClientCode, "
+                                "ServNumber, PaymodCode, PaymType, PayDate, CurrencyCode, "
+                                "Paym_DocNo, PdkCode, PdkBranch, Cashier, HandedAmt, "
+                                "PaidAmount, Change, Note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                "?, ?, ?, ?, ?, ?, ?)"),
+                 {no, ContNo, ClientCode, ServNumber, PaymodCode, PaymType, PayDate,
+                  CurrencyCode, Paym_DocNo, PdkCode, values.CurrentBranch,
+                  values.CurrentUserLogin, HandedAmt, PaidAmount, Change, Note}}};
+            if (paying)
+                rows << invoicePaymentRow(paying->InvoiceNo, paying->SaleRef, no,
+                                          paying->PaidAmount, paying->InvoiceType);
+            db.execTogether(rows);
             if (PaymType != ReversePayment && CollFees > 0)
                 writeCollFees(no, ContNo, ClientCode, CollFees, CollFees, 0, 0, CollFees,
                               Code::Closed, PaymodCode, PayDate);
@@ -84,11 +90,17 @@ bool Payments::SavePayment(const QString& ContNo, const QString& ClientCode,
     });
 }
 
+Db::Change Payments::invoicePaymentRow(int InvoiceNo, int SaleRef, int ReceiptNo,
+                                       double PaidAmount, const QString& InvoiceType) {
+    return {QStringLiteral("INSERT INTO InvoicePayment (InvoiceNo, SaleRef, ReceiptNo, "
+                           "PaidAmount, InvoiceType) VALUES (?, ?, ?, ?, ?)"),
+            {InvoiceNo, SaleRef, ReceiptNo, PaidAmount, InvoiceType}};
+}
+
 void Payments::insertInvoicePayment(int InvoiceNo, int SaleRef, int ReceiptNo, double PaidAmount,
                                     const QString& InvoiceType) {
-    m_ctx.db().exec(QStringLiteral("INSERT INTO InvoicePayment (InvoiceNo, SaleRef, ReceiptNo, "
-                                   "PaidAmount, InvoiceType) VALUES (?, ?, ?, ?, ?)"),
-                    {InvoiceNo, SaleRef, ReceiptNo, PaidAmount, InvoiceType});
+    const Db::Change row = invoicePaymentRow(InvoiceNo, SaleRef, ReceiptNo, PaidAmount, InvoiceType);
+    m_ctx.db().exec(row.sql, row.binds);
 }
 
 bool Payments::SaveInvoicePayment(int InvoiceNo, int SaleRef, int ReceiptNo, double PaidAmount,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountFigures.h"
+#include "data/Db.h"
 
 #include <QDate>
 #include <QString>
@@ -46,11 +47,20 @@ public:
     // to no paydesk is told "User not allow to collect payment !" and nothing is written; an
     // amount of exactly 0 writes nothing and tells nothing. ReceiptNo receives the number only
     // when the payment is written.
+    // With paying, the InvoicePayment row of the document it pays is written with it (in one
+    // statement on a server), as SaveInvoicePayment would.
+    struct Paying {
+        int InvoiceNo = -1;
+        int SaleRef = 0;
+        double PaidAmount = 0;
+        QString InvoiceType;
+    };
     bool SavePayment(const QString& ContNo, const QString& ClientCode, const QString& ServNumber,
                      int& ReceiptNo, double Change, double CollFees, double PaidAmount,
                      double HandedAmt, const QString& PdkCode, const QString& Note,
                      const QString& Paym_DocNo, const QString& CurrencyCode,
-                     const QString& PaymodCode, const QDate& PayDate, const QString& PaymType);
+                     const QString& PaymodCode, const QDate& PayDate, const QString& PaymType,
+                     const Paying* paying = nullptr);
     // One InvoicePayment row: the amount the receipt gives to the document.
     bool SaveInvoicePayment(int InvoiceNo, int SaleRef, int ReceiptNo, double PaidAmount,
                             const QString& InvoiceType);
@@ -136,6 +146,8 @@ private:
     // The parts of the public functions, run inside their transaction; they throw on failure.
     void insertInvoicePayment(int InvoiceNo, int SaleRef, int ReceiptNo, double PaidAmount,
                               const QString& InvoiceType);
+    static Db::Change invoicePaymentRow(int InvoiceNo, int SaleRef, int ReceiptNo,
+                                        double PaidAmount, const QString& InvoiceType);
     void writeCollFees(int ReceiptNo, const QString& ContNo, const QString& ClientCode,
                        double PaidAmount, double NetAmount, double DiscAmount, double TaxAmount,
                        double GrossAmount, const QString& ValidStatus, const QString& PayModCode,

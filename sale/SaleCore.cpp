@@ -1142,13 +1142,13 @@ bool SaleCore::validate() {
                     } else {
                         Payments payments(m_ctx);
                         receipt = drawnReceipt;
+                        // The payment and what it gives to the sale are written together.
+                        const Payments::Paying paying{invoiceNo, transId, applied, invoiceType};
                         if (payments.SavePayment(m_customer, m_client, QString(), receipt, change,
                                                  fees, applied, handed, m_paydesk, m_note,
                                                  QString(), currency, m_payMode, day,
-                                                 Payments::SalePayment)) {
-                            if (!payments.SaveInvoicePayment(invoiceNo, transId, receipt, applied,
-                                                             invoiceType) ||
-                                !heads.UpdateSalePayment(invoiceNo, transId, saleType, false,
+                                                 Payments::SalePayment, &paying)) {
+                            if (!heads.UpdateSalePayment(invoiceNo, transId, saleType, false,
                                                          applied))
                                 throw Failure(QStringLiteral("The payment of sale %1 was not "
                                                              "applied")
