@@ -73,15 +73,23 @@ public:
     class [[nodiscard]] DeferredMessages {
     public:
         explicit DeferredMessages(AppContext& ctx)
-            : m_ctx(ctx) {
+            : m_ctx(ctx)
+            , m_from(ctx.m_front.held.size()) {
             ++m_ctx.m_front.depth;
         }
         ~DeferredMessages();
+        // At the start of each attempt of a unit of work run again: what the attempt before
+        // held back belongs to work that was undone, and is not shown.
+        void startAttempt() {
+            while (m_ctx.m_front.held.size() > m_from)
+                m_ctx.m_front.held.removeLast();
+        }
         DeferredMessages(const DeferredMessages&) = delete;
         DeferredMessages& operator=(const DeferredMessages&) = delete;
 
     private:
         AppContext& m_ctx;
+        qsizetype m_from; // the messages held before this deferral
     };
     Clock& clock() { return *m_clock; }
     const RegionalSettings& regional() const { return m_regional; }

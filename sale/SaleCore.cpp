@@ -699,6 +699,7 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
     qint64 linesAhead = 0;   // those that come before it
     try {
         db.wholeTransaction([&] {
+            hold.startAttempt();
             // First, so that no clean-up gives the sale back under the line's rows.
             if (m_claim && !m_claim->stillHeld()) {
                 m_ctx.prompt().message(Msg::text(Msg::SaleGivenBackMeanwhile));
@@ -1114,6 +1115,7 @@ bool SaleCore::validate() {
         recorded = m_ctx.guardedVoid(at("SaveNewSale"), 0, [&] {
             // Its parts set no savepoints: any of them failing abandons the recording.
             m_ctx.db().wholeTransaction([&] {
+                hold.startAttempt();
                 invoiceNo = -1;
                 receipt = 0;
                 bool tempRowsGone = false;

@@ -8,6 +8,7 @@
 #include "data/SessionLocks.h"
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -214,54 +215,70 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
         };
 
         // Most lines are one run: the items numbered from the first one on, whose serial numbers
-        // follow the first one's. One conditional update takes them all, or shows by the number
-        // of rows it changed that the line is not one run, or that another till took one of
-        // them meanwhile; then it is undone and the line is taken range by range. Its serial
-        // numbers are matched as text: the first one must be written as a plain whole number.
+        // follow the first one's. One conditional update takes them all when all of them are
+        // there, and changes nothing when they are not (the line is not one run: it is then taken
+        // range by range, nothing to undo). Fewer rows than the line, another till having taken
+        // some of them meanwhile, are undone with the line's unit. Its serial numbers are
+        // matched as text: the first one must be written as a plain whole number.
+        std::optional<qint64> knownStart; // the first item, when the run was not taken
         const auto takeOneRun = [&](qint64 firstValue) {
             try {
-                const Range run = db.transaction([&] {
+                const std::optional<Range> run = db.transaction([&]() -> std::optional<Range> {
                     const qint64 start = firstItem();
                     const Range r{start, start + Quantity - 1, FirstSerial,
                                   QString::number(firstValue + Quantity - 1), Quantity};
+                    const QString items = QStringLiteral(
+                        "ItemNo BETWEEN ? AND ? AND ProdCode = ? AND WH_Code = ? AND Bin_Code = ? "
+                        "AND Status = ? AND SerialNo = CAST(CAST(? AS BIGINT) + (ItemNo - ?) AS "
+                        "VARCHAR(30))");
+                    const QVariantList itemBinds{r.FstItemNo, r.LastItemNo, ProdCode, WH,
+                                                 Bin,         Status,       firstValue, r.FstItemNo};
                     const int taken = db.exec(
-                        QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE ItemNo BETWEEN ? AND "
-                                       "? AND ProdCode = ? AND WH_Code = ? AND Bin_Code = ? AND "
-                                       "Status = ? AND SerialNo = CAST(CAST(? AS BIGINT) + "
-                                       "(ItemNo - ?) AS VARCHAR(30))"),
-                        {Code::Selected, r.FstItemNo, r.LastItemNo, ProdCode, WH, Bin, Status,
-                         firstValue, r.FstItemNo});
+                        QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE %1 AND (SELECT "
+                                       "COUNT(*) FROM Stock_SN WHERE %1) = ?")
+                            .arg(items),
+                        QVariantList{Code::Selected} + itemBinds + itemBinds +
+                            QVariantList{Quantity});
+                    if (taken == 0) {
+                        knownStart = start;
+                        return std::nullopt;
+                    }
                     if (taken != Quantity)
                         throw NotOneRun{};
                     recordRange(TransID, ProdCode, Status, UnitPrice, r);
                     return r;
                 });
+                if (!run)
+                    return false;
                 if (Taken)
-                    *Taken = {run};
+                    *Taken = {*run};
                 return true;
             } catch (const NotOneRun&) {
+                knownStart.reset();
                 return false;
             }
         };
         // The items from the first one onward, read, cut into runs, and taken one conditional
         // update per run; an update that does not take its whole run undoes the line.
+        // A line refused on what the reads show has changed nothing: only the updates are in a
+        // transaction of their own (one that ends without commit has the unit run again).
         const auto takeRangeByRange = [&] {
+            const qint64 start = knownStart ? *knownStart : firstItem();
+            Db::RowSet q = db.rowSet(
+                QStringLiteral("SELECT ItemNo, SerialNo FROM Stock_SN WHERE ProdCode = ? AND "
+                               "Status = ? AND WH_Code = ? AND Bin_Code = ? AND ItemNo >= ? "
+                               "ORDER BY ItemNo LIMIT ?"),
+                {ProdCode, Status, WH, Bin, start, Quantity});
+            QVector<Item> items;
+            items.reserve(int(std::min<qint64>(Quantity, 1'000'000)));
+            while (q.next())
+                items.append({q.value(0).toLongLong(), q.value(1).toString()});
+            if (items.isEmpty() || items.first().ItemNo != start)
+                throw Refusal(Msg::text(Msg::FirstSerialTakenMeanwhile).arg(FirstSerial));
+            if (items.size() < Quantity)
+                throw Refusal(Msg::text(Msg::AvailableQtyNotEnough));
+            const QVector<Range> ranges = buildRanges(items);
             db.transaction([&] {
-                const qint64 start = firstItem();
-                Db::RowSet q = db.rowSet(
-                    QStringLiteral("SELECT ItemNo, SerialNo FROM Stock_SN WHERE ProdCode = ? AND "
-                                   "Status = ? AND WH_Code = ? AND Bin_Code = ? AND ItemNo >= ? "
-                                   "ORDER BY ItemNo LIMIT ?"),
-                    {ProdCode, Status, WH, Bin, start, Quantity});
-                QVector<Item> items;
-                items.reserve(int(std::min<qint64>(Quantity, 1'000'000)));
-                while (q.next())
-                    items.append({q.value(0).toLongLong(), q.value(1).toString()});
-                if (items.isEmpty() || items.first().ItemNo != start)
-                    throw Refusal(Msg::text(Msg::FirstSerialTakenMeanwhile).arg(FirstSerial));
-                if (items.size() < Quantity)
-                    throw Refusal(Msg::text(Msg::AvailableQtyNotEnough));
-                const QVector<Range> ranges = buildRanges(items);
                 for (const Range& r : ranges) {
                     const int taken = db.exec(
                         QStringLiteral(

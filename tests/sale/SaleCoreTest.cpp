@@ -67,6 +67,10 @@ TEST_P(SaleCoreTest, RefusedLinesTellTheCashierWhyAndLeaveNothing) {
         {"an unknown customer", nullptr, "GHOST", "HEADSET", "1",
          Msg::text(Msg::CustomerContractFirst)},
         {"more than the bin holds", nullptr, nullptr, "SIM", "31", Msg::text(Msg::NotEnoughItem)},
+        // Found while the line's unit holds its locks: told once, not once more for the unit
+        // run again.
+        {"fewer items from that one on", nullptr, nullptr, "SIM", "5",
+         Msg::text(Msg::AvailableQtyNotEnough)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -78,8 +82,13 @@ TEST_P(SaleCoreTest, RefusedLinesTellTheCashierWhyAndLeaveNothing) {
             EXPECT_FALSE(sale->setCustomer(c.customer));
         }
         tc->prompt().clear();
-        EXPECT_FALSE(line(c.product, c.quantity));
-        EXPECT_TRUE(messages().contains(c.message)) << messages().join(" | ").toStdString();
+        const bool near = QByteArray(c.what).startsWith("fewer");
+        EXPECT_FALSE(line(c.product, c.quantity, near ? QString("0028") : QString()));
+        if (near) {
+            EXPECT_EQ(messages().count(c.message), 1) << messages().join(" | ").toStdString();
+        } else {
+            EXPECT_TRUE(messages().contains(c.message)) << messages().join(" | ").toStdString();
+        }
         EXPECT_TRUE(sale->lines().isEmpty());
         EXPECT_EQ(leftBehind(), 0);
         EXPECT_EQ(sale->SaleNet(), 0);
