@@ -7,14 +7,17 @@
 
 namespace {
 const QString kUU = QStringLiteral("UUtils.");
-}
+// Reads and advances a counter in one statement, so two tills never draw the same value.
+const QString kAdvanceCounter =
+    QStringLiteral("UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code = ? RETURNING SeqNo");
+const QString kLogColumns = QStringLiteral(
+    "INSERT INTO Transactions (TransID, UserLogin, Contract, MvmtCode, StartDate, StartTime) ");
+} // namespace
 
 int Numbering::GetLastOperationID() {
     return m_ctx.guarded(kUU + "GetLastOperationID", 0, -1, [&] {
         Db& db = m_ctx.db();
-        // One statement reads and advances the counter, so two tills never draw the same value.
-        const QString advance = QStringLiteral(
-            "UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code = ? RETURNING SeqNo");
+        const QString& advance = kAdvanceCounter;
         QVariant next = db.scalar(advance, {QStringLiteral("ID")});
         if (!next.isValid()) {
             // A missing counter row would hand out the same identifier forever: create it.
@@ -39,10 +42,9 @@ int Numbering::GetOperationID(const QString& MvmtCode, const QString& UserLogin,
             // On a server the counter is advanced and the log row written by one statement.
             const QDateTime now = m_ctx.clock().now();
             const QVariant drawn = db.scalar(
-                QStringLiteral("WITH n AS (UPDATE MoveSequence SET SeqNo = SeqNo + 1 WHERE Code "
-                               "= ? RETURNING SeqNo) INSERT INTO Transactions (TransID, "
-                               "UserLogin, Contract, MvmtCode, StartDate, StartTime) SELECT "
-                               "SeqNo, ?, ?, ?, ?, ? FROM n RETURNING TransID"),
+                QStringLiteral("WITH n AS (") + kAdvanceCounter + QStringLiteral(") ") +
+                    kLogColumns +
+                    QStringLiteral("SELECT SeqNo, ?, ?, ?, ?, ? FROM n RETURNING TransID"),
                 {QStringLiteral("ID"), UserLogin, Contract, MvmtCode,
                  m_ctx.formats().DateToISOStr(now.date()),
                  m_ctx.formats().GetStoreTimeStr(now.time())});
@@ -66,12 +68,10 @@ bool Numbering::LogTransaction(int TransID, const QString& UserLogin, const QStr
                                const QString& Contract) {
     return m_ctx.guardedVoid(kUU + "LogTransaction", 0, [&] {
         const QDateTime now = m_ctx.clock().now();
-        m_ctx.db().exec(
-            QStringLiteral("INSERT INTO Transactions "
-                           "(TransID, UserLogin, Contract, MvmtCode, StartDate, StartTime) "
-                           "VALUES (?, ?, ?, ?, ?, ?)"),
-            {TransID, UserLogin, Contract, MvmtCode, m_ctx.formats().DateToISOStr(now.date()),
-             m_ctx.formats().GetStoreTimeStr(now.time())});
+        m_ctx.db().exec(kLogColumns + QStringLiteral("VALUES (?, ?, ?, ?, ?, ?)"),
+                        {TransID, UserLogin, Contract, MvmtCode,
+                         m_ctx.formats().DateToISOStr(now.date()),
+                         m_ctx.formats().GetStoreTimeStr(now.time())});
     });
 }
 

@@ -725,10 +725,9 @@ bool SaleCore::recordLine(int quantity, const QString& firstSerial, double unitP
                         {m_transId, product});
             // A new line's tax rows are written with it.
             QVector<Db::Change> taxRows;
-            if (!Taxes(m_ctx).ValoriseStockIssueLine(m_transId, lineQuantity, product, unitPrice,
-                                                     m_customer, m_client, m_product.taxGroup,
-                                                     m_product.discCode, value,
-                                                     merged ? nullptr : &taxRows))
+            if (!Taxes(m_ctx).ValoriseStockIssueLine(
+                    m_transId, lineQuantity, product, unitPrice, m_customer, m_client,
+                    m_product.taxGroup, m_product.discCode, value, merged ? nullptr : &taxRows))
                 throw LineAbandoned{};
             StockMovements::SaleLine line;
             line.ProductCode = product;
@@ -1118,7 +1117,6 @@ bool SaleCore::validate() {
                 hold.startAttempt();
                 invoiceNo = -1;
                 receipt = 0;
-                bool tempRowsGone = false;
                 if (m_claim && !m_claim->stillHeld())
                     throw Failure(QStringLiteral("Sale %1 was given back meanwhile").arg(transId));
                 SaleHeads heads(m_ctx);
@@ -1182,7 +1180,6 @@ bool SaleCore::validate() {
                         ranges.SaveSoldSNRange(transId, ok,
                                                bill ? QVector<Db::Change>()
                                                     : Numbering::saleTempRowsDeletes(transId));
-                    tempRowsGone = ok && !bill;
                     if (!ok)
                         throw Failure(
                             QStringLiteral("The stock of sale %1 was not updated").arg(transId));
@@ -1197,10 +1194,9 @@ bool SaleCore::validate() {
                         invoiceNo = billInvoice;
                     }
                 }
-                // The sale's temporary rows go with the recording; a proforma's stay for its
-                // ticket (they hold no stock).
-                if (!m_proforma && !tempRowsGone &&
-                    !Numbering(m_ctx).DeleteSaleTempTablesRecords(transId))
+                // The sale's temporary rows go with the recording (with the queue, unless billing
+                // reused them); a proforma's stay for its ticket (they hold no stock).
+                if (!m_proforma && bill && !Numbering(m_ctx).DeleteSaleTempTablesRecords(transId))
                     throw Failure(QStringLiteral("The temporary rows of sale %1 were not removed")
                                       .arg(transId));
                 m_ctx.reached("before-commit");

@@ -231,8 +231,8 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
                         "ItemNo BETWEEN ? AND ? AND ProdCode = ? AND WH_Code = ? AND Bin_Code = ? "
                         "AND Status = ? AND SerialNo = CAST(CAST(? AS BIGINT) + (ItemNo - ?) AS "
                         "VARCHAR(30))");
-                    const QVariantList itemBinds{r.FstItemNo, r.LastItemNo, ProdCode, WH,
-                                                 Bin,         Status,       firstValue, r.FstItemNo};
+                    const QVariantList itemBinds{r.FstItemNo, r.LastItemNo, ProdCode,   WH, Bin,
+                                                 Status,      firstValue,   r.FstItemNo};
                     const int taken = db.exec(
                         QStringLiteral("UPDATE Stock_SN SET Status = ? WHERE %1 AND (SELECT "
                                        "COUNT(*) FROM Stock_SN WHERE %1) = ?")
@@ -254,7 +254,6 @@ void SerialRanges::SaveSaleSerialNo(int TransID, const QString& SaleType, const 
                     *Taken = {*run};
                 return true;
             } catch (const NotOneRun&) {
-                knownStart.reset();
                 return false;
             }
         };
