@@ -12,10 +12,13 @@
 # counter items and stock-transfer items per product; default 10,8000,800), KILL_EVERY (seconds
 # between two kills, 0 for none; default 5), KEEP=1 keeps the work folder.
 #
-# Prints the sales validated per second, pgbench's tps, the share of the two (a sale is 30 and
-# more statements against TPC-B's 5: the goal is 25 % at least), the tills killed, every rule the
-# books break, where the tills waited (pg_stat_activity, sampled) and the statements that took
-# the most time (pg_stat_statements), and the SQLite figures. Exit status 1 when a rule is broken.
+# Prints the sales validated per second, pgbench's tps, the share of the two (the goal is 25 % at
+# least), where the processor time went (the server's processes and the tills' for a sale saved,
+# the server's and pgbench's for a TPC-B transaction, the time the server spent executing the
+# sales' statements, and the most sales a second the server alone could take), the tills killed,
+# every rule the books break, where the tills waited (pg_stat_activity, sampled) and the
+# statements that took the most time (pg_stat_statements), and the SQLite figures. Exit status 1
+# when a rule is broken.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MERCANTO_BUILD_DIR:-$root/build}
@@ -43,6 +46,31 @@ cleanup() {
 trap cleanup EXIT
 
 now() { date +%s.%N; }
+hz=$(getconf CLK_TCK)
+cores=$(nproc)
+# Processor time (clock ticks) of the waited-for children of a process.
+cpu_of_children() {
+    local f
+    read -r -a f <"/proc/$1/stat"
+    echo $((f[15] + f[16]))
+}
+# Processor time (clock ticks) the server has spent: the postmaster, the processes it runs and
+# those it has waited for (the sessions that ended).
+server_ticks() {
+    local pm t=0 s f
+    pm=$(head -n 1 "$cluster/data/postmaster.pid")
+    for s in /proc/[0-9]*/stat; do
+        { read -r -a f <"$s"; } 2>/dev/null || continue
+        if [ "${f[0]}" = "$pm" ]; then
+            t=$((t + f[13] + f[14] + f[15] + f[16]))
+        elif [ "${f[3]}" = "$pm" ]; then
+            t=$((t + f[13] + f[14]))
+        fi
+    done
+    echo "$t"
+}
+# Milliseconds of processor time per unit: ms TICKS COUNT
+ms() { awk -v t="$1" -v n="$2" -v hz="$hz" 'BEGIN { printf "%.2f", (n > 0 ? 1000 * t / hz / n : 0) }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }'; }
 
 # One till's place for the whole run: a till is started, and started again whenever it dies,
@@ -68,6 +96,8 @@ slot() {
         if [ "$rc" -ge 128 ]; then echo "$k $run ${point:-SIGKILL}" >>"$dir/deaths"; fi
         run=$((run + 1))
     done
+    # The processor time of this place's tills (all its starts, killed ones included).
+    cpu_of_children "$BASHPID" >"$dir/cpu$k"
 }
 
 # Runs N tills for the time given, killing one every KILL_EVERY seconds; sets elapsed.
@@ -122,7 +152,9 @@ books() {
         NF { n++ } END { print n + 0 }')
 }
 
-echo "== PostgreSQL: $tills tills for $seconds s (shop $size; a till killed every ${kill_every} s)"
+tills_text() { if [ "$1" = 1 ]; then echo "1 till"; else echo "$1 tills"; fi; }
+if [ "$kill_every" -gt 0 ]; then kills="a till killed every $kill_every s"; else kills="no till killed"; fi
+echo "== PostgreSQL: $(tills_text "$tills") for $seconds s (shop $size; $kills)"
 # A port of its own, away from the ones the test and benchmark clusters try first; another
 # cluster starting at the same moment may take it: then another is tried.
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
@@ -156,15 +188,26 @@ psql "$pg" -qAt -c "SELECT pg_stat_statements_reset()" >/dev/null
     done
 ) &
 sampler=$!
+server_before=$(server_ticks)
 load "$work/pgrun" "$tills" "${pgdb[@]}"
+server_after=$(server_ticks)
 kill "$sampler" 2>/dev/null || true
 wait "$sampler" 2>/dev/null || true
+read -r run_statements run_exec_ms < <(psql "$pg" -qAt -F ' ' -c "SELECT COALESCE(SUM(calls), 0), \
+    round(COALESCE(SUM(total_exec_time + total_plan_time), 0)) FROM pg_stat_statements \
+    WHERE query NOT LIKE '%pg_stat%'")
 pg_elapsed=$elapsed
 outcomes "$work/pgrun"
 pg_saved=$saved pg_refused=$refused pg_failed=$failed pg_deaths=$deaths pg_per_sale=$per_sale
 books "$work/pgrun" "${pgdb[@]}"
 pg_released=$released pg_broken=$broken
 pg_rate=$(ratio "$pg_saved" "$pg_elapsed")
+pg_server_ms=$(ms $((server_after - server_before)) "$pg_saved")
+pg_till_ms=$(ms "$(cat "$work/pgrun"/cpu* | awk '{ t += $1 } END { print t + 0 }')" "$pg_saved")
+pg_busy=$(awk -v s="$pg_server_ms" -v t="$pg_till_ms" -v n="$pg_saved" -v e="$pg_elapsed" \
+    -v c="$cores" 'BEGIN { printf "%.0f", (s + t) * n / 10 / e / c }')
+run_statements=$(ratio "$run_statements" "$pg_saved")
+run_exec_ms=$(awk -v t="$run_exec_ms" -v n="$pg_saved" 'BEGIN { printf "%.2f", (n > 0 ? t / n : 0) }')
 statements=$(psql "$pg" -qAt -F ' | ' -c "SELECT calls, round(total_exec_time) AS ms, \
     round(mean_exec_time::numeric, 2) AS mean_ms, \
     left(regexp_replace(query, '\s+', ' ', 'g'), 120) FROM pg_stat_statements \
@@ -172,11 +215,20 @@ statements=$(psql "$pg" -qAt -F ' | ' -c "SELECT calls, round(total_exec_time) A
 
 echo "== pgbench TPC-B on the same server: -s 8, -c 8 -j 2 for $seconds s"
 "$pgbin/pgbench" -i -s 8 -q "$pg" >"$work/pgbench-init.log" 2>&1
-"$pgbin/pgbench" -c 8 -j 2 -T "$seconds" "$pg" >"$work/pgbench.log" 2>&1
+server_before=$(server_ticks)
+("$pgbin/pgbench" -c 8 -j 2 -T "$seconds" "$pg" >"$work/pgbench.log" 2>&1
+    cpu_of_children "$BASHPID" >"$work/pgbench.cpu")
+server_after=$(server_ticks)
 tps=$(awk '/^tps = / { print $3; exit }' "$work/pgbench.log")
+tpcb=$(awk '/actually processed/ { split($NF, n, "/"); print n[1]; exit }' "$work/pgbench.log")
+tpcb_server_ms=$(ms $((server_after - server_before)) "$tpcb")
+tpcb_client_ms=$(ms "$(cat "$work/pgbench.cpu")" "$tpcb")
+# The most sales a second the server could take if the tills cost nothing, and that as a share.
+cap=$(awk -v m="$pg_server_ms" -v c="$cores" 'BEGIN { printf "%.0f", (m > 0 ? 1000 * c / m : 0) }')
+cap_share=$(awk -v a="$cap" -v b="$tps" 'BEGIN { printf "%.1f", (b > 0 ? 100 * a / b : 0) }')
 share=$(awk -v a="$pg_rate" -v b="$tps" 'BEGIN { printf "%.1f", (b > 0 ? 100 * a / b : 0) }')
 
-echo "== SQLite: $sqlite_tills tills on one file for $seconds s"
+echo "== SQLite: $(tills_text "$sqlite_tills") on one file for $seconds s"
 mkdir -p "$work/sqlite"
 sqdb=(--sqlite "$work/sqlite/shop.db")
 "$till_load" "${sqdb[@]}" --setup --size "$size"
@@ -189,14 +241,21 @@ sq_released=$released sq_broken=$broken
 sq_rate=$(ratio "$sq_saved" "$sq_elapsed")
 
 echo
-echo "PostgreSQL, $tills tills, ${pg_elapsed} s:"
+echo "PostgreSQL, $(tills_text "$tills"), ${pg_elapsed} s:"
 echo "  sales validated:        $pg_saved ($pg_rate per second); $pg_refused refused, $pg_failed failed"
 echo "  a sale saved took:      $pg_per_sale"
+echo "  the server ran:         $run_statements statements per sale saved (refused attempts included)"
+echo "  processor time:         server $pg_server_ms ms, tills $pg_till_ms ms per sale saved" \
+    "($pg_busy % of $cores cores busy)"
+echo "  executing statements:   $run_exec_ms ms per sale saved (waits at locks included; with" \
+    "TILLS=1 there are none)"
 echo "  tills killed:           $pg_deaths, the books straight after: open sales given back $pg_released"
 echo "  rules broken:           $pg_broken"
-echo "  pgbench TPC-B:          $tps tps (-s 8 -c 8 -j 2)"
+echo "  pgbench TPC-B:          $tps tps (-s 8 -c 8 -j 2); server $tpcb_server_ms ms," \
+    "pgbench $tpcb_client_ms ms of processor time a transaction"
 echo "  share:                  $share % (sales per second / TPC-B tps; goal 25 %)"
-echo "SQLite, $sqlite_tills tills on one file, ${sq_elapsed} s:"
+echo "  tills costing nothing:  at most $cap sales per second for the server alone, $cap_share %"
+echo "SQLite, $(tills_text "$sqlite_tills") on one file, ${sq_elapsed} s:"
 echo "  sales validated:        $sq_saved ($sq_rate per second); $sq_refused refused, $sq_failed failed"
 echo "  a sale saved took:      $sq_per_sale"
 echo "  tills killed:           $sq_deaths, open sales given back $sq_released"
