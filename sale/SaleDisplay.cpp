@@ -118,3 +118,13 @@ void SaleDisplay::amountOnly(QLineEdit* field) const {
             .arg(QRegularExpression::escape(QString(m_ctx.regional().decimalSeparator))));
     field->setValidator(new QRegularExpressionValidator(amount, field));
 }
+
+QString SaleDisplay::referenceToLookUp(const QLineEdit* field, QString& shownRef) {
+    if (field->isReadOnly() || !field->isEnabled())
+        return QString();
+    const QString typed = field->text().trimmed();
+    if (typed.isEmpty() || typed == shownRef)
+        return QString();
+    shownRef = typed;
+    return typed;
+}

@@ -67,6 +67,10 @@ public:
     static void digitsOnly(QLineEdit* field, int maxDigits = 0);
     void amountOnly(QLineEdit* field) const;
 
+    // The sale reference typed in field when it is one to look up: the field takes input and holds
+    // a reference other than the one shown (which it then becomes); empty otherwise.
+    static QString referenceToLookUp(const QLineEdit* field, QString& shownRef);
+
     // A grid cell: its text, the value behind it, numbers aligned right.
     static QStandardItem* cell(const QString& text, const QVariant& value, bool number);
 

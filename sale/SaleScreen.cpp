@@ -550,12 +550,9 @@ void SaleScreen::SaleQuery() {
 }
 
 void SaleScreen::EdSaleRefExit() {
-    if (m_saleRef->isReadOnly() || !m_saleRef->isEnabled())
+    const QString typed = SaleDisplay::referenceToLookUp(m_saleRef, m_shownRef);
+    if (typed.isEmpty())
         return;
-    const QString typed = m_saleRef->text().trimmed();
-    if (typed.isEmpty() || typed == m_shownRef)
-        return;
-    m_shownRef = typed;
     m_ctx.guardedVoid(at("EdSaleRefExit"), 0, [&] {
         SaleBusy busy(m_busy);
         if (!busy.entered())

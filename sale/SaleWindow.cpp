@@ -552,13 +552,9 @@ void TFSales::BtnSaleSearchClick() {
 }
 
 void TFSales::EdSaleRefExit() {
-    const Ui::SaleWindow& u = *m_ui;
-    if (u.EdSaleRef->isReadOnly() || !u.EdSaleRef->isEnabled())
+    const QString typed = SaleDisplay::referenceToLookUp(m_ui->EdSaleRef, m_shownRef);
+    if (typed.isEmpty())
         return;
-    const QString typed = u.EdSaleRef->text().trimmed();
-    if (typed.isEmpty() || typed == m_shownRef)
-        return;
-    m_shownRef = typed;
     m_ctx.guardedVoid(at("EdSaleRefExit"), 0, [&] {
         SaleBusy busy(m_busy);
         if (!busy.entered())
