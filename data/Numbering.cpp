@@ -17,14 +17,13 @@ const QString kLogColumns = QStringLiteral(
 int Numbering::GetLastOperationID() {
     return m_ctx.guarded(kUU + "GetLastOperationID", 0, -1, [&] {
         Db& db = m_ctx.db();
-        const QString& advance = kAdvanceCounter;
-        QVariant next = db.scalar(advance, {QStringLiteral("ID")});
+        QVariant next = db.scalar(kAdvanceCounter, {QStringLiteral("ID")});
         if (!next.isValid()) {
             // A missing counter row would hand out the same identifier forever: create it.
             db.exec(QStringLiteral("INSERT INTO MoveSequence (Code, SeqNo) VALUES (?, 0) "
                                    "ON CONFLICT (Code) DO NOTHING"),
                     {QStringLiteral("ID")});
-            next = db.scalar(advance, {QStringLiteral("ID")});
+            next = db.scalar(kAdvanceCounter, {QStringLiteral("ID")});
             if (!next.isValid())
                 throw Failure(QStringLiteral("Counter \"ID\" of MoveSequence cannot be advanced"));
         }
@@ -37,10 +36,9 @@ int Numbering::GetOperationID(const QString& MvmtCode, const QString& UserLogin,
     int id = 0;
     m_ctx.guardedVoid(kUU + "GetOperationID", 0, [&] {
         Db& db = m_ctx.db();
-        id = 0;
+        const QDateTime now = m_ctx.clock().now();
         if (db.kind() == DbKind::Postgres) {
             // On a server the counter is advanced and the log row written by one statement.
-            const QDateTime now = m_ctx.clock().now();
             const QVariant drawn = db.scalar(
                 QStringLiteral("WITH n AS (") + kAdvanceCounter + QStringLiteral(") ") +
                     kLogColumns +
@@ -56,7 +54,6 @@ int Numbering::GetOperationID(const QString& MvmtCode, const QString& UserLogin,
             id = GetLastOperationID() + 1;
             LogTransaction(id, UserLogin, MvmtCode, Contract);
         }
-        const QDateTime now = m_ctx.clock().now();
         SaveMvmtInfosInRegistry(id, MvmtCode, UserLogin,
                                 m_ctx.formats().GetStoreTimeStr(now.time()),
                                 m_ctx.formats().DateToISOStr(now.date()));
