@@ -241,6 +241,13 @@ void Db::close() {
     m_unprepared = QSqlQuery();
     if (m_watchdog)
         m_watchdog->disarm();
+    if (m_serverProcess > 0) {
+        constexpr int kFormerKept = 8;
+        if (m_formerBackends.size() == kFormerKept)
+            m_formerBackends.removeFirst();
+        m_formerBackends << m_serverProcess;
+    }
+    m_serverProcess = 0;
     m_pg = nullptr;
     m_socket = -1;
     m_stale = false;
@@ -328,6 +335,7 @@ void Db::open() {
         if (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0) {
             m_pg = *static_cast<PGconn* const*>(handle.constData());
             m_socket = PQsocket(m_pg);
+            m_serverProcess = PQbackendPID(m_pg);
         }
         if (!m_watchdog)
             m_watchdog = std::make_unique<Watchdog>();

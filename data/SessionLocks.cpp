@@ -2,8 +2,10 @@
 
 #include "Db.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -140,6 +142,34 @@ SessionLock SessionLock::tryLock(Db& db, int TransID) {
     }
     throw Failure(
         QStringLiteral("The lock file %1 keeps changing").arg(QDir::toNativeSeparators(path)));
+}
+
+SessionLock SessionLock::takeBack(Db& db, int TransID) {
+    SessionLock lock = tryLock(db, TransID);
+    if (lock.held() || db.kind() != DbKind::Postgres || db.formerServerProcesses().isEmpty())
+        return lock;
+    QStringList former;
+    for (const int pid : db.formerServerProcesses())
+        former << QString::number(pid);
+    // Only a session of the same login is ended, which the server always allows: the statement
+    // cannot fail, and may run within a transaction.
+    const bool ended =
+        db.exists(QStringLiteral("SELECT pg_terminate_backend(l.pid) FROM pg_locks l JOIN "
+                                 "pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = "
+                                 "'advisory' AND l.classid = CAST(? AS OID) AND l.objid = "
+                                 "CAST(? AS OID) AND l.objsubid = 2 AND l.granted AND l.pid = "
+                                 "ANY(CAST(? AS INTEGER[])) AND a.usename = current_user"),
+                  {saleLockSpace(db.spec().schema), TransID,
+                   QStringLiteral("{%1}").arg(former.join(QLatin1Char(',')))});
+    if (!ended)
+        return lock;
+    // The session's locks go once its process has ended, a moment later.
+    const QDeadlineTimer deadline(db.spec().callTimeoutMs);
+    while (!lock.held() && !deadline.hasExpired()) {
+        QThread::msleep(10);
+        lock = tryLock(db, TransID);
+    }
+    return lock;
 }
 
 bool SessionLock::isLocked(Db& db, int TransID) {

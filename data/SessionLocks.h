@@ -33,6 +33,11 @@ public:
     // Takes the hold of sale TransID; an empty lock (held() false) when someone holds it. Throws
     // a DbError or a Failure when the database or the lock folder cannot be reached.
     static SessionLock tryLock(Db& db, int TransID);
+    // tryLock for a hold this process had and lost with its connection (PostgreSQL): a former
+    // session of db that still holds the sale (the server has not yet noticed that the connection
+    // was given up) is ended, and waited for within the call bound. A hold of anyone else is
+    // left alone: an empty lock. Throws as tryLock.
+    static SessionLock takeBack(Db& db, int TransID);
     // Whether a process (this one included) holds the sale now. Throws as tryLock.
     static bool isLocked(Db& db, int TransID);
 

@@ -72,7 +72,7 @@ bool SaleClaim::stillHeld() {
         if (alive)
             return true;
         m_lock.unlock(db); // whatever is left of a hold lost with its session
-        SessionLock again = SessionLock::tryLock(db, m_transId);
+        SessionLock again = SessionLock::takeBack(db, m_transId);
         if (!again.held())
             return false; // a clean-up is giving the sale back
         // Held again: the sale is still this till's when no clean-up gave it back meanwhile.

@@ -34,7 +34,8 @@ public:
     // of an indirect sale. False (logged) when the sale is no longer registered.
     bool update(const QString& SaleType, const QString& StockIssue);
     // True while this process still holds the sale. A hold lost with a reconnection (PostgreSQL)
-    // is taken again when nobody took the sale meanwhile; false when someone did, or when the
+    // is taken again when nobody took the sale meanwhile (the session given up, if the server
+    // still runs it, is ended: SessionLock::takeBack); false when someone did, or when the
     // registration is gone: the sale was given back by a clean-up. Called first in a transaction
     // that writes the sale's rows, it guarantees that no clean-up gives the sale back under them.
     bool stillHeld();

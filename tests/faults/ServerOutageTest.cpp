@@ -380,7 +380,7 @@ TEST_F(ServerOutageTest, AServerThatNeverAnswersWhileSavingIsToldWithinSeconds) 
     cluster().thaw();
 
     save();
-    EXPECT_TRUE(messages().isEmpty()) << said();
+    EXPECT_TRUE(messages().isEmpty()) << said() << "\n" << log();
     EXPECT_EQ(screen().sale().recordedSaleRef(), ref);
     expectRecordedOnce(ref);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 1);

@@ -15,6 +15,10 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 namespace {
 
 // A counter (W1/B1) with SIM cards 5001..5020 (items 101 to 120) brought by stock transfer 12,
@@ -280,6 +284,48 @@ TEST_P(AbandonedSalesTest, HoldLostWithTheConnectionIsTakenBackUnlessTheSaleWasG
         EXPECT_EQ(items("SELECTED"), 0);
         EXPECT_EQ(qtySelected(), 3);
     }
+}
+
+// A connection the till gave up (a call the server did not answer in time) lives on at the
+// server, with the sale's hold, until the server gets to it: the till's next call ends that
+// session of its own and holds the sale again, rather than find it held by "someone".
+TEST_P(AbandonedSalesTest, ASessionTheTillGaveUpButTheServerStillRunsDoesNotKeepItsSale) {
+    ConnectionSpec spec = db().spec();
+    spec.callTimeoutMs = 1000;
+    ctx().setDb(std::make_shared<Db>(spec));
+    const int trans = Numbering(ctx()).GetOperationID("CSH", "QZK", "");
+    auto claim = SaleClaim::take(ctx(), trans, "CSH");
+    ASSERT_TRUE(claim);
+    sell(trans, "CSH", "5001", 2);
+    TestContext::Detached other(tc());
+    // The server process of the connection stopped where it stands, as on a loaded or hung
+    // server: the connection is cut once the call bound has passed, and the process sees that
+    // the till left only when it runs again, a moment after the till has reconnected.
+    pid_t server = 0;
+    if (GetParam() == Backend::Postgres) {
+        server = db().scalar("SELECT pg_backend_pid()").toInt();
+        if (::kill(server, SIGSTOP) != 0)
+            GTEST_SKIP() << "the server's processes cannot be stopped by this user";
+    }
+    db().close();
+    std::thread resume;
+    if (server) {
+        EXPECT_TRUE(SessionLock::isLocked(other.ctx().db(), trans)); // by the session given up
+        resume = std::thread([server] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ::kill(server, SIGCONT);
+        });
+    }
+
+    EXPECT_TRUE(claim->stillHeld()) << tc().logLines().join('\n').toStdString();
+    if (resume.joinable())
+        resume.join();
+    EXPECT_TRUE(claim->stillHeld()); // held by this session now
+    EXPECT_TRUE(SessionLock::isLocked(other.ctx().db(), trans));
+    EXPECT_EQ(AbandonedSales(other.ctx()).ReleaseAbandonedSales(), 0);
+    EXPECT_EQ(items("SELECTED"), 2);
+    claim->finish();
+    EXPECT_FALSE(SessionLock::isLocked(other.ctx().db(), trans));
 }
 
 MERCANTO_BACKENDS(AbandonedSalesTest);
