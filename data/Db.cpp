@@ -243,9 +243,9 @@ void Db::close() {
         m_watchdog->disarm();
     if (m_serverProcess > 0) {
         constexpr int kFormerKept = 8;
-        if (m_formerBackends.size() == kFormerKept)
-            m_formerBackends.removeFirst();
-        m_formerBackends << m_serverProcess;
+        if (m_formerServerProcesses.size() == kFormerKept)
+            m_formerServerProcesses.removeFirst();
+        m_formerServerProcesses << m_serverProcess;
     }
     m_serverProcess = 0;
     m_pg = nullptr;

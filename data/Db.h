@@ -122,7 +122,7 @@ public:
     // The server processes of the PostgreSQL connections this Db closed (the last few): a
     // connection given up on a silent network lives on at the server, with what it holds, until
     // the server notices.
-    const QList<int>& formerServerProcesses() const { return m_formerBackends; }
+    const QList<int>& formerServerProcesses() const { return m_formerServerProcesses; }
 
     // Runs a statement and returns the query positioned before its first row.
     QSqlQuery query(const QString& sql, const QVariantList& binds = {});
@@ -249,7 +249,7 @@ private:
     quint64 m_session = 0;
     QSet<qint64> m_holds;
     int m_serverProcess = 0; // PostgreSQL: the server process of the open connection
-    QList<int> m_formerBackends;
+    QList<int> m_formerServerProcesses;
     quint64 m_sent = 0;
     bool m_whole = false;      // nested transactions set no savepoint (wholeTransaction)
     bool m_doomed = false;     // a nested transaction without savepoint ended without commit

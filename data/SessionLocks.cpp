@@ -21,10 +21,22 @@ namespace {
 // "SALE" in ASCII: the advisory lock space of open sales.
 constexpr int kSaleSpace = 0x53414C45;
 
-// The advisory lock of the sale held by this very session, as pg_locks shows a two-key lock.
-const QString kOwnLock = QStringLiteral(
-    "SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND pid = pg_backend_pid() AND "
-    "classid = CAST(? AS OID) AND objid = CAST(? AS OID) AND objsubid = 2 AND granted");
+// A sale's advisory lock as pg_locks shows a two-key lock held (values: space, TransID).
+const QString kSaleLockRow = QStringLiteral(
+    "l.locktype = 'advisory' AND l.classid = CAST(? AS OID) AND l.objid = CAST(? AS OID) AND "
+    "l.objsubid = 2 AND l.granted");
+
+// The advisory lock of the sale held by this very session.
+const QString kOwnLock = QStringLiteral("SELECT 1 FROM pg_locks l WHERE ") + kSaleLockRow +
+                         QStringLiteral(" AND l.pid = pg_backend_pid()");
+
+// Ends the session of this login (values: space, TransID, "{pid,...}") that holds the sale among
+// the given server processes; a row when there was one.
+const QString kEndFormerHolder =
+    QStringLiteral("SELECT pg_terminate_backend(l.pid) FROM pg_locks l JOIN pg_stat_activity a "
+                   "ON a.pid = l.pid WHERE ") +
+    kSaleLockRow +
+    QStringLiteral(" AND l.pid = ANY(CAST(? AS INTEGER[])) AND a.usename = current_user");
 
 qint64 holdKey(int space, int TransID) {
     return (qint64(space) << 32) | quint32(TransID);
@@ -153,14 +165,9 @@ SessionLock SessionLock::takeBack(Db& db, int TransID) {
         former << QString::number(pid);
     // Only a session of the same login is ended, which the server always allows: the statement
     // cannot fail, and may run within a transaction.
-    const bool ended =
-        db.exists(QStringLiteral("SELECT pg_terminate_backend(l.pid) FROM pg_locks l JOIN "
-                                 "pg_stat_activity a ON a.pid = l.pid WHERE l.locktype = "
-                                 "'advisory' AND l.classid = CAST(? AS OID) AND l.objid = "
-                                 "CAST(? AS OID) AND l.objsubid = 2 AND l.granted AND l.pid = "
-                                 "ANY(CAST(? AS INTEGER[])) AND a.usename = current_user"),
-                  {saleLockSpace(db.spec().schema), TransID,
-                   QStringLiteral("{%1}").arg(former.join(QLatin1Char(',')))});
+    const bool ended = db.exists(kEndFormerHolder,
+                                 {saleLockSpace(db.spec().schema), TransID,
+                                  QStringLiteral("{%1}").arg(former.join(QLatin1Char(',')))});
     if (!ended)
         return lock;
     // The session's locks go once its process has ended, a moment later.
